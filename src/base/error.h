@@ -1,0 +1,42 @@
+// The program's exceptions: one base class with a class name and a message. Error reports
+// print "ClassName: message".
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class ENEError : public std::exception {
+public:
+    explicit ENEError(QString message) : message_(std::move(message)), what_(message_.toStdString()) {}
+    ~ENEError() override = default;
+
+    const QString &message() const noexcept { return message_; }
+    virtual const char *className() const noexcept { return "ENEError"; }
+    const char *what() const noexcept override { return what_.c_str(); }
+    // "ClassName: message", as error reports show it.
+    QString report() const { return QString::fromLatin1(className()) + QStringLiteral(": ") + message_; }
+
+private:
+    QString message_;
+    std::string what_;
+};
+
+// Declares an exception class with its fixed message:
+//   ORBEL_FIXED_ERROR(ENEEmptyStructureErr, "Empty structure error")
+// The class can still be constructed with another message where one is needed.
+#define ORBEL_FIXED_ERROR(Name, Text)                                                      \
+    class Name : public ENEError {                                                         \
+    public:                                                                                \
+        Name() : ENEError(QStringLiteral(Text)) {}                                         \
+        explicit Name(QString message) : ENEError(std::move(message)) {}                   \
+        const char *className() const noexcept override { return #Name; }                  \
+    }
+
+// Declares an exception class that takes its message at the throw site.
+#define ORBEL_ERROR_CLASS(Name, Base)                                                      \
+    class Name : public Base {                                                             \
+    public:                                                                                \
+        explicit Name(QString message) : Base(std::move(message)) {}                       \
+        const char *className() const noexcept override { return #Name; }                  \
+    }

@@ -1,0 +1,74 @@
+// The program-wide helpers: exceptions, bound methods, dates.
+#include "base/datetime.h"
+#include "base/error.h"
+#include "base/method.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ORBEL_FIXED_ERROR(ETestFixedErr, "Fixed text");
+
+struct Counter {
+    int total = 0;
+    int add(int n) { return total += n; }
+    int twice(int n) { return total += 2 * n; }
+};
+
+int plainAdd(int n) { return n + 100; }
+
+TEST(Error, CarriesClassNameAndMessage)
+{
+    try {
+        throw ETestFixedErr();
+    } catch (const ENEError &e) {
+        EXPECT_STREQ(e.className(), "ETestFixedErr");
+        EXPECT_EQ(e.message(), "Fixed text");
+        EXPECT_EQ(e.report(), "ETestFixedErr: Fixed text");
+        EXPECT_STREQ(e.what(), "Fixed text");
+    }
+}
+
+TEST(Method, EqualOnlyForSameObjectAndMember)
+{
+    Counter a, b;
+    using M = TNEMethod<int(int)>;
+    const M aAdd(&a, &Counter::add), aAdd2(&a, &Counter::add), aTwice(&a, &Counter::twice), bAdd(&b, &Counter::add);
+    EXPECT_TRUE(aAdd == aAdd2);
+    EXPECT_FALSE(aAdd == aTwice);
+    EXPECT_FALSE(aAdd == bAdd);
+    EXPECT_FALSE(aAdd == M());
+    EXPECT_TRUE(M() == M());
+    EXPECT_EQ(aAdd(3), 3);
+    EXPECT_EQ(aTwice(3), 9);
+    EXPECT_EQ(a.total, 9);
+    EXPECT_EQ(M(&plainAdd)(1), 101);
+    EXPECT_TRUE(M(&plainAdd) == M(&plainAdd));
+    EXPECT_FALSE(M().assigned());
+}
+
+TEST(DateTime, RoundTripsAndKnownValues)
+{
+    struct Case {
+        QDateTime local;
+        double value;
+    } cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {QDateTime(QDate(1899, 12, 31), QTime(12, 0)), 1.5},
+        {QDateTime(QDate(2000, 1, 1), QTime(6, 0)), 36526.25},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+    };
+    for (const Case &c : cases) {
+        EXPECT_DOUBLE_EQ(ToDateTime(c.local), c.value) << c.local.toString().toStdString();
+        EXPECT_EQ(FromDateTime(c.value), c.local) << c.value;
+    }
+    EXPECT_EQ(ToDateTime(QDateTime()), 0.0);
+    TDateTime v;
+    EXPECT_TRUE(TryEncodeDateTime(2000, 1, 1, 6, 0, 0, 0, v));
+    EXPECT_DOUBLE_EQ(v, 36526.25);
+    EXPECT_FALSE(TryEncodeDateTime(2001, 2, 29, 0, 0, 0, 0, v));
+    EXPECT_EQ(v, 0.0);
+    EXPECT_FALSE(TryEncodeDateTime(2001, 1, 1, 24, 0, 0, 0, v));
+}
+
+} // namespace

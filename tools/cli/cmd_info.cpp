@@ -1,0 +1,6 @@
+#include "commands.h"
+
+int runInfo(const QStringList &)
+{
+    return usageError(QStringLiteral("the info command is not built yet"));
+}

@@ -1,0 +1,6 @@
+#include "commands.h"
+
+int runList(const QStringList &)
+{
+    return usageError(QStringLiteral("the list command is not built yet"));
+}

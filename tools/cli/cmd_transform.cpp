@@ -1,0 +1,6 @@
+#include "commands.h"
+
+int runTransform(const QStringList &)
+{
+    return usageError(QStringLiteral("the transform command is not built yet"));
+}
