@@ -92,7 +92,6 @@ private:
     void rotateRight(Node *x);
     void insertFixup(Node *z);
     void deleteFixup(Node *x);
-    void release(Node *node);
     void resetSentinels();
     Node *leftmost() const;
     Node *rightmost() const;
