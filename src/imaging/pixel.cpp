@@ -1,5 +1,7 @@
 #include "imaging/pixel.h"
 
+#include "imaging/bitmapmemory.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -8,9 +10,51 @@ bool IsUsableBitmap(const QImage &bmp)
     return !bmp.isNull() && bmp.width() > 1 && bmp.height() > 1;
 }
 
+namespace {
+
+// The two formats Qt's readers hand out most are converted here into huge-page memory;
+// the rest go through Qt's own conversion.
+bool convertCommonFormat(QImage &bmp)
+{
+    const QImage::Format format = bmp.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_RGB888)
+        return false;
+    QImage out = NewBitmap24(bmp.width(), bmp.height());
+    if (out.isNull())
+        return false;
+    const QImage &src = bmp;
+    for (int y = 0; y < src.height(); ++y) {
+        const uchar *s = src.constScanLine(y);
+        uchar *d = out.scanLine(y);
+        const int w = src.width();
+        if (format == QImage::Format_RGB32) {
+            // 0xffRRGGBB stored little-endian: bytes blue, green, red, 0xff.
+            for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        } else {
+            for (int x = 0; x < w; ++x, s += 3, d += 3) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+        }
+    }
+    out.setDotsPerMeterX(bmp.dotsPerMeterX());
+    out.setDotsPerMeterY(bmp.dotsPerMeterY());
+    bmp = out;
+    return true;
+}
+
+} // namespace
+
 void EnsurePixelFormat24(QImage &bmp)
 {
-    if (!bmp.isNull() && bmp.format() != QImage::Format_BGR888)
+    if (bmp.isNull() || bmp.format() == QImage::Format_BGR888)
+        return;
+    if (!convertCommonFormat(bmp))
         bmp.convertTo(QImage::Format_BGR888);
 }
 
@@ -24,9 +68,7 @@ void SetBitmapSize24(QImage &bmp, int width, int height)
         bmp = QImage();
         return;
     }
-    bmp = QImage(width, height, QImage::Format_BGR888);
-    if (!bmp.isNull())
-        bmp.fill(Qt::black);
+    bmp = NewBitmap24(width, height);
 }
 
 TNEPixelView PixelViewOf(QImage &bmp)

@@ -1,0 +1,91 @@
+#include "imaging/bitmapmemory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+constexpr std::size_t SmallLimit = std::size_t(256) << 10;
+
+std::size_t roundUp(std::size_t v, std::size_t to)
+{
+    return (v + to - 1) / to * to;
+}
+
+void freeBitmapBlock(void *info)
+{
+    auto *blockSize = static_cast<std::size_t *>(info);
+    // The size sits in front of the pixels (see NewBitmap24).
+    FreeLarge(blockSize, *blockSize);
+}
+
+} // namespace
+
+void *AllocateLarge(std::size_t bytes)
+{
+    if (bytes == 0)
+        bytes = 1;
+    if (bytes < SmallLimit) {
+        void *p = std::aligned_alloc(64, roundUp(bytes, 64));
+        if (!p)
+            throw std::bad_alloc();
+        std::memset(p, 0, bytes);
+        return p;
+    }
+    if (bytes > std::numeric_limits<std::size_t>::max() / 2)
+        throw std::bad_alloc();
+    // Map 2 MB more than needed and trim both ends so the block starts on a huge page.
+    const std::size_t length = roundUp(bytes, HugePage);
+    const std::size_t mapped = length + HugePage;
+    void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = roundUp(start, HugePage);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    const std::size_t tail = mapped - (aligned - start) - length;
+    if (tail)
+        munmap(reinterpret_cast<void *>(aligned + length), tail);
+    void *block = reinterpret_cast<void *>(aligned);
+    madvise(block, length, MADV_HUGEPAGE); // a hint: without huge pages it still works
+    return block; // anonymous pages read as zero
+}
+
+void FreeLarge(void *block, std::size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes == 0)
+        bytes = 1;
+    if (bytes < SmallLimit)
+        std::free(block);
+    else
+        munmap(block, roundUp(bytes, HugePage));
+}
+
+QImage NewBitmap24(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    const std::size_t stride = roundUp(std::size_t(width) * 3, 4);
+    if (stride > std::size_t(std::numeric_limits<int>::max()))
+        return QImage();
+    // 64 bytes in front hold the block size for the cleanup function and keep the pixels
+    // cache-line aligned.
+    const std::size_t bytes = 64 + stride * std::size_t(height);
+    void *block = nullptr;
+    try {
+        block = AllocateLarge(bytes);
+    } catch (const std::bad_alloc &) {
+        return QImage();
+    }
+    *static_cast<std::size_t *>(block) = bytes;
+    uchar *pixels = static_cast<uchar *>(block) + 64;
+    return QImage(pixels, width, height, qsizetype(stride), QImage::Format_BGR888, freeBitmapBlock, block);
+}

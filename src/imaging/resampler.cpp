@@ -1,0 +1,97 @@
+#include "imaging/resampler.h"
+
+#include "imaging/bitmapmemory.h"
+#include "imaging/resamplerfilter.h"
+#include "imaging/resamplerkernels.h"
+#include "imaging/workers.h"
+
+#include <vector>
+
+namespace {
+
+// Clears a busy flag on every way out.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool &flag) : flag_(flag) { flag_ = true; }
+    ~BusyGuard() { flag_ = false; }
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+private:
+    bool &flag_;
+};
+
+// Everything the row loop needs, planned before the first row: both filters, the source
+// row pointers and one buffer line (blue, green, red doubles per source pixel, plus one
+// readable double for the 4-wide loads) per thread.
+class SizerPlan {
+public:
+    SizerPlan(const TNEConstPixelView &src, const TNEPixelView &dst, double locus, int radius, int threads)
+        : src_(src), dst_(dst), vertical_(BuildSizerFilter(dst.height, src.height, locus, radius)),
+          horizontal_(BuildSizerFilter(dst.width, src.width, locus, radius)),
+          lineSize_((std::size_t(src.width) * 3 + 8 + 7) / 8 * 8),
+          lines_(lineSize_ * std::size_t(threads)), rows_(std::size_t(vertical_.taps) * threads),
+          kernels_(SizerKernels())
+    {
+        for (int32_t &index : horizontal_.index)
+            index *= 3; // element offsets into the buffer line
+    }
+
+    void computeRow(int y, uint8_t *out, int thread) const
+    {
+        const int taps = vertical_.taps;
+        const uint8_t **rows = rows_.data() + std::size_t(taps) * thread;
+        const int32_t *index = vertical_.indexOf(y);
+        for (int k = 0; k < taps; ++k)
+            rows[k] = src_.row(index[k]);
+        double *line = lines_.data() + lineSize_ * thread;
+        kernels_.vertical(rows, vertical_.weightOf(y), taps, src_.width * 3, line);
+        kernels_.horizontal(line, horizontal_.index.data(), horizontal_.weight.data(), horizontal_.taps,
+                            dst_.width, out);
+    }
+
+private:
+    TNEConstPixelView src_;
+    TNEPixelView dst_;
+    TNESizerFilter vertical_;
+    TNESizerFilter horizontal_;
+    std::size_t lineSize_;
+    TNELargeArray<double> lines_;
+    mutable std::vector<const uint8_t *> rows_;
+    const TNESizerKernels &kernels_;
+};
+
+} // namespace
+
+void TNEImageSizer::Resize(QImage &src, QImage &dst, int startRow)
+{
+    if (!(IsUsableBitmap(src) || IsUsableBitmap(dst)) || src.isNull() || dst.isNull() || startRow < 0
+        || startRow >= dst.height())
+        return;
+    EnsurePixelFormat24(src);
+    EnsurePixelFormat24(dst);
+    BusyGuard busy(busy_);
+    const int height = dst.height();
+    bool abort = false;
+    if (onProgress_) {
+        onProgress_(0, height, abort);
+        if (abort)
+            return;
+    }
+    const int threads = EngineThreadCount();
+    const TNEConstPixelView srcView = ConstPixelViewOf(src);
+    TNERowTask task;
+    task.dst = PixelViewOf(dst);
+    task.firstRow = startRow;
+    task.endRow = height;
+    const SizerPlan plan(srcView, task.dst, lowpassLocus_, samplingRadius_, threads);
+    task.compute = [&plan](int y, uint8_t *out, int thread) { plan.computeRow(y, out, thread); };
+    task.afterRow = [this, height](int y) {
+        if (!onProgress_)
+            return true;
+        bool stop = false;
+        onProgress_(y + 1, height, stop);
+        return !stop;
+    };
+    RunRows(task, threads);
+}

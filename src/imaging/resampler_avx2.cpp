@@ -1,0 +1,96 @@
+// AVX2 loops of the high-quality sizer: four doubles per register, separate multiply and
+// add (compiled with FMA available, but no fused operation is used: the products must be
+// rounded as in the scalar loops).
+#include "imaging/resamplerkernels.h"
+
+#include <immintrin.h>
+#include <cstring>
+
+namespace {
+
+inline __m256d load4(const uint8_t *p)
+{
+    int32_t bytes;
+    std::memcpy(&bytes, p, 4);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+}
+
+void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, int count, double *out)
+{
+    int v = 0;
+    for (; v + 16 <= count; v += 16) {
+        __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+        for (int k = 0; k < taps; ++k) {
+            const __m256d w = _mm256_broadcast_sd(weights + k);
+            const uint8_t *p = rows[k] + v;
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(w, load4(p)));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(w, load4(p + 4)));
+            a2 = _mm256_add_pd(a2, _mm256_mul_pd(w, load4(p + 8)));
+            a3 = _mm256_add_pd(a3, _mm256_mul_pd(w, load4(p + 12)));
+        }
+        _mm256_storeu_pd(out + v, a0);
+        _mm256_storeu_pd(out + v + 4, a1);
+        _mm256_storeu_pd(out + v + 8, a2);
+        _mm256_storeu_pd(out + v + 12, a3);
+    }
+    for (; v + 4 <= count; v += 4) {
+        __m256d a = _mm256_setzero_pd();
+        for (int k = 0; k < taps; ++k)
+            a = _mm256_add_pd(a, _mm256_mul_pd(_mm256_broadcast_sd(weights + k), load4(rows[k] + v)));
+        _mm256_storeu_pd(out + v, a);
+    }
+    for (; v < count; ++v) {
+        double sum = 0.0;
+        for (int k = 0; k < taps; ++k)
+            sum += weights[k] * double(rows[k][v]);
+        out[v] = sum;
+    }
+}
+
+// Clamps to 0..255 (NaN to 0: max returns its second operand then) and rounds half to even
+// (the default rounding mode of the conversion), as StorePixel does; writes exactly 3 bytes.
+inline void store3(__m256d sum, uint8_t *out)
+{
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(sum, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+    const __m128i ints = _mm256_cvtpd_epi32(clamped);
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(ints, ints), _mm_setzero_si128());
+    const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+    out[0] = static_cast<uint8_t>(packed);
+    out[1] = static_cast<uint8_t>(packed >> 8);
+    out[2] = static_cast<uint8_t>(packed >> 16);
+}
+
+void horizontalAvx2(const double *line, const int32_t *offsets, const double *weights, int taps,
+                    int width, uint8_t *out)
+{
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        const int32_t *o1 = offsets + taps;
+        const double *w1 = weights + taps;
+        __m256d s0 = _mm256_setzero_pd(), s1 = s0;
+        for (int k = 0; k < taps; ++k) {
+            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_broadcast_sd(weights + k), _mm256_loadu_pd(line + offsets[k])));
+            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_broadcast_sd(w1 + k), _mm256_loadu_pd(line + o1[k])));
+        }
+        store3(s0, out);
+        store3(s1, out + 3);
+        offsets += 2 * taps;
+        weights += 2 * taps;
+        out += 6;
+    }
+    if (x < width) {
+        __m256d s = _mm256_setzero_pd();
+        for (int k = 0; k < taps; ++k)
+            s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_broadcast_sd(weights + k), _mm256_loadu_pd(line + offsets[k])));
+        store3(s, out);
+    }
+}
+
+const TNESizerKernels avx2Kernels{verticalAvx2, horizontalAvx2};
+
+} // namespace
+
+const TNESizerKernels &SizerKernelsAvx2()
+{
+    return avx2Kernels;
+}

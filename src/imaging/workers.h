@@ -1,0 +1,36 @@
+// Splitting an engine's rows across the processor's cores while the calling thread keeps
+// the row protocol: rows reach the destination strictly in order, each followed by its
+// callback on the calling thread, and after a stop no later row is touched. Helper threads
+// compute rows ahead into a small ring of scratch rows that only the calling thread copies
+// into the destination.
+#pragma once
+
+#include "imaging/pixel.h"
+
+#include <cstdint>
+#include <functional>
+
+// How many threads the engines use: SetEngineThreadCount's value when set, else the
+// environment variable ORBEL_THREADS when it holds a positive number, else the number of
+// processors (at most 16).
+int EngineThreadCount();
+
+// Overrides EngineThreadCount for tests and benchmarks; 0 returns to the default.
+void SetEngineThreadCount(int threads);
+
+struct TNERowTask {
+    int firstRow = 0;
+    int endRow = 0; // one past the last row
+    TNEPixelView dst;
+    // Computes row `row` into `out` (dst.width * 3 bytes). `thread` is below the thread
+    // count RunRows was given, so the task can keep scratch memory per thread. Must not
+    // throw; runs on any thread.
+    std::function<void(int row, uint8_t *out, int thread)> compute;
+    // Runs on the calling thread once row `row` is in dst; false stops the task.
+    std::function<bool(int row)> afterRow;
+};
+
+// Runs the task on the calling thread and up to threads - 1 idle helper threads (fewer when
+// the helpers are busy with another engine). Returns false when afterRow stopped it. An
+// exception from afterRow stops the helpers before it propagates.
+bool RunRows(const TNERowTask &task, int threads);
