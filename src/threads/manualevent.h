@@ -1,0 +1,44 @@
+// Manual-reset events made of a mutex and a condition variable. Events that take part in one
+// handshake share one TNEEventLock, so that signalling one event and waiting for another is a
+// single step under that lock (no other thread can slip in between).
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+// The mutex and condition variable shared by a group of events.
+struct TNEEventLock {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+};
+
+// An event that stays signalled until it is reset; every waiter is released while it is set.
+class TNEManualEvent {
+public:
+    explicit TNEManualEvent(TNEEventLock &lock) : lock_(lock) {}
+    TNEManualEvent(const TNEManualEvent &) = delete;
+    TNEManualEvent &operator=(const TNEManualEvent &) = delete;
+
+    void Set();
+    void Reset();
+    bool IsSet() const;
+    // Waits without limit until the event is signalled.
+    void Wait();
+    // Waits up to milliseconds; true when the event was signalled in time.
+    bool WaitFor(int milliseconds);
+
+    // The same, for callers that already hold the group's lock.
+    void SetLocked() { signalled_ = true; lock_.Changed.notify_all(); }
+    void ResetLocked() { signalled_ = false; }
+    bool IsSetLocked() const { return signalled_; }
+    void WaitLocked(std::unique_lock<std::mutex> &held)
+    {
+        lock_.Changed.wait(held, [this] { return signalled_; });
+    }
+
+    TNEEventLock &Lock() const { return lock_; }
+
+private:
+    TNEEventLock &lock_;
+    bool signalled_ = false;
+};
