@@ -1,0 +1,156 @@
+#include "imaging/quickrotater.h"
+
+#include "imaging/quickrotater_plan.h"
+#include "imaging/simdlevel.h"
+#include "imaging/workers.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+// Below this many output pixels a call runs on the calling thread alone.
+constexpr long long ParallelPixels = 16384;
+
+TNEQuickRotateRow rowKernel()
+{
+    switch (ActiveSimdLevel()) {
+    case TNESimdLevel::AVX512:
+        return QuickRotateRowAvx512;
+    case TNESimdLevel::AVX2:
+        return QuickRotateRowAvx2;
+    case TNESimdLevel::SSE2: // a pixel's scattered neighbours leave two lanes nothing to gain
+    case TNESimdLevel::Scalar:
+        break;
+    }
+    return QuickRotateRowScalar;
+}
+
+class TNEBusyScope {
+public:
+    explicit TNEBusyScope(bool &flag) : flag_(flag) { flag_ = true; }
+    ~TNEBusyScope() { flag_ = false; }
+    TNEBusyScope(const TNEBusyScope &) = delete;
+    TNEBusyScope &operator=(const TNEBusyScope &) = delete;
+
+private:
+    bool &flag_;
+};
+
+} // namespace
+
+void BuildQuickRotaterPlan(const TNEConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,
+                           double boxHeight, TColor backColor, TNEQuickRotaterPlan &plan)
+{
+    plan.src = src;
+    plan.dstWidth = dstWidth;
+    ColorToPixel(backColor, plan.back);
+    plan.backWord = plan.back[0] | uint32_t(plan.back[1]) << 8 | uint32_t(plan.back[2]) << 16;
+    const double theta = ((-angle) * std::numbers::pi) / 180;
+    plan.sinT = std::sin(theta);
+    plan.cosT = std::cos(theta);
+    plan.srcCentreX = (src.width - 1) / 2.0;
+    plan.srcCentreY = (src.height - 1) / 2.0;
+    const double dstCentreX = (dstWidth - 1) / 2.0;
+    plan.dstCentreY = (dstHeight - 1) / 2.0;
+    // Bounding box of the turned source; never 0, as sin and cos are never both 0.
+    const double bw = std::fabs(src.height * plan.sinT) + std::fabs(src.width * plan.cosT);
+    const double bh = std::fabs(src.width * plan.sinT) + std::fabs(src.height * plan.cosT);
+    const bool box = boxWidth > 0 && boxHeight > 0;
+    const double scaleX = box ? boxWidth / bw : dstWidth / bw;
+    plan.scaleY = box ? boxHeight / bh : dstHeight / bh;
+    plan.cosRx.resize(size_t(dstWidth));
+    plan.sinRx.resize(size_t(dstWidth));
+    for (int x = 0; x < dstWidth; ++x) {
+        const double rx = (x - dstCentreX) / scaleX;
+        plan.cosRx[size_t(x)] = plan.cosT * rx;
+        plan.sinRx[size_t(x)] = plan.sinT * rx;
+    }
+    const double bytes = double(src.height) * double(std::abs(src.stride));
+    plan.offsets32 = src.stride > 0 && bytes + 64 < double(std::numeric_limits<int32_t>::max());
+}
+
+TNEQuickRotaterRow QuickRotaterRow(const TNEQuickRotaterPlan &plan, int y)
+{
+    const double ry = (y - plan.dstCentreY) / plan.scaleY;
+    return {plan.sinT * ry, plan.cosT * ry};
+}
+
+void QuickRotateColumns(const TNEQuickRotaterPlan &plan, int y, uint8_t *out, int x0, int x1)
+{
+    const TNEQuickRotaterRow row = QuickRotaterRow(plan, y);
+    const int sw = plan.src.width, sh = plan.src.height;
+    for (int x = x0; x < x1; ++x) {
+        const double X = (plan.cosRx[size_t(x)] - row.sinRy) + plan.srcCentreX;
+        const double Y = (plan.sinRx[size_t(x)] + row.cosRy) + plan.srcCentreY;
+        uint8_t *o = out + size_t(x) * BytesPerPixel;
+        const double fx = std::floor(X), fy = std::floor(Y);
+        if (!(fx >= -1 && fx < sw && fy >= -1 && fy < sh)) { // also NaN
+            o[0] = plan.back[0], o[1] = plan.back[1], o[2] = plan.back[2];
+            continue;
+        }
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const double wx1 = std::fabs(X - fx), wx0 = 1 - wx1;
+        const double wy1 = std::fabs(Y - fy), wy0 = 1 - wy1;
+        const bool left = ix >= 0, right = ix + 1 < sw, top = iy >= 0, bottom = iy + 1 < sh;
+        // Neighbours in the order (ix, iy), (ix + 1, iy), (ix, iy + 1), (ix + 1, iy + 1).
+        const uint8_t *n[4] = {left && top ? plan.src.pixel(ix, iy) : plan.back,
+                               right && top ? plan.src.pixel(ix + 1, iy) : plan.back,
+                               left && bottom ? plan.src.pixel(ix, iy + 1) : plan.back,
+                               right && bottom ? plan.src.pixel(ix + 1, iy + 1) : plan.back};
+        const double w[4] = {wx0 * wy0, wx1 * wy0, wx0 * wy1, wx1 * wy1};
+        for (int k = 0; k < BytesPerPixel; ++k) {
+            // The sum starts at 0.0; the products are never negative, so the first addition
+            // gives the first product exactly.
+            double sum = w[0] * n[0][k];
+            sum = sum + w[1] * n[1][k];
+            sum = sum + w[2] * n[2][k];
+            sum = sum + w[3] * n[3][k];
+            o[k] = StoreChannel(sum);
+        }
+    }
+}
+
+void QuickRotateRowScalar(const TNEQuickRotaterPlan &plan, int y, uint8_t *out)
+{
+    QuickRotateColumns(plan, y, out, 0, plan.dstWidth);
+}
+
+void TNEQuickRotater::SetAngle(double angle)
+{
+    angle_ = angle > -360 && angle < 360 ? angle : 0.0;
+}
+
+void TNEQuickRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow)
+{
+    if (src.isNull() || !(IsUsableBitmap(src) || IsUsableBitmap(dst)) || startRow < 0 || startRow >= dst.height())
+        return;
+    QImage source = src; // a shared copy: writing dst detaches it, so src is never written
+    EnsurePixelFormat24(source);
+    EnsurePixelFormat24(dst);
+    if (source.isNull() || dst.isNull())
+        return; // no memory for the conversion
+    TNEBusyScope busy(busy_);
+    const int rowCount = dst.height();
+    auto report = [this, rowCount](int row) {
+        bool abort = false;
+        if (onProgress_)
+            onProgress_(row, rowCount, abort);
+        return !abort;
+    };
+    if (!report(0))
+        return;
+    TNERowTask task;
+    task.dst = PixelViewOf(dst);
+    TNEQuickRotaterPlan plan;
+    BuildQuickRotaterPlan(ConstPixelViewOf(source), task.dst.width, task.dst.height, angle_, boxWidth, boxHeight,
+                          backColor_, plan);
+    const TNEQuickRotateRow kernel = plan.offsets32 ? rowKernel() : QuickRotateRowScalar;
+    task.firstRow = startRow;
+    task.endRow = rowCount;
+    task.compute = [&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); };
+    task.afterRow = [&report](int y) { return report(y + 1); };
+    const long long pixels = static_cast<long long>(task.dst.width) * (rowCount - startRow);
+    RunRows(task, pixels >= ParallelPixels ? EngineThreadCount() : 1);
+}

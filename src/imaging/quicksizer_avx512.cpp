@@ -1,0 +1,84 @@
+// The fast sizer's row kernel with AVX-512: eight output pixels per step, one 8-byte gather
+// per source row fetches both neighbour columns of every pixel. The arithmetic is that of
+// QuickSizeColumns lane by lane (same products, same order of additions, no fused
+// multiply-add), so the bytes are identical.
+#include "imaging/quicksizer_plan.h"
+
+// GCC 12 reports the deliberately undefined registers inside its own AVX-512 intrinsics
+// (_mm512_undefined_*) as maybe uninitialised; the warning is about the header.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+namespace {
+
+// Channel value at byte `shift / 8` of each gathered 8-byte group, as doubles.
+template <int Shift>
+inline __m512d field(__m512i q)
+{
+    __m512i v = _mm512_srli_epi64(q, Shift);
+    if constexpr (Shift < 56)
+        v = _mm512_and_si512(v, _mm512_set1_epi64(0xFF));
+    return _mm512_cvtepi64_pd(v);
+}
+
+// Bilinear sum of one channel: bytes Shift (left column) and Shift + 24 (right column).
+template <int Shift>
+inline __m512d channel(__m512i q0, __m512i q1, __m512d a00, __m512d a01, __m512d a10, __m512d a11)
+{
+    __m512d sum = _mm512_mul_pd(a00, field<Shift>(q0));
+    sum = _mm512_add_pd(sum, _mm512_mul_pd(a01, field<Shift + 24>(q0)));
+    sum = _mm512_add_pd(sum, _mm512_mul_pd(a10, field<Shift>(q1)));
+    sum = _mm512_add_pd(sum, _mm512_mul_pd(a11, field<Shift + 24>(q1)));
+    return sum;
+}
+
+// StoreChannel on eight lanes: clamp to 0..255 (NaN to 0), round to nearest, ties to even.
+inline __m256i storeChannels(__m512d v)
+{
+    v = _mm512_max_pd(v, _mm512_setzero_pd()); // the second operand wins for NaN
+    v = _mm512_min_pd(v, _mm512_set1_pd(255.0));
+    return _mm512_cvtpd_epi32(v);
+}
+
+// Eight pixels blue, green, red as 24 consecutive bytes.
+inline void storePixels(uint8_t *out, __m512d blue, __m512d green, __m512d red)
+{
+    const __m256i b = storeChannels(blue), g = storeChannels(green), r = storeChannels(red);
+    __m256i px = _mm256_or_si256(b, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(r, 16)));
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    px = _mm256_shuffle_epi8(px, pack);
+    px = _mm256_permutevar8x32_epi32(px, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm256_mask_storeu_epi8(out, 0x00FFFFFF, px);
+}
+
+} // namespace
+
+void QuickSizeRowAvx512(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
+{
+    const int width = plan.dstWidth;
+    int x = plan.vectorStart;
+    QuickSizeColumns(plan, y, out, 0, x);
+    const uint8_t *p0 = plan.src.row(plan.row0[size_t(y)]);
+    const uint8_t *p1 = plan.src.row(plan.row1[size_t(y)]);
+    // Two bytes before the pair (inside the row from vectorStart on): the 8 bytes then end
+    // with the pair's last byte.
+    const __m256i lead = _mm256_set1_epi32(2);
+    const __m512d r0 = _mm512_set1_pd(plan.rowW0[size_t(y)]);
+    const __m512d r1 = _mm512_set1_pd(plan.rowW1[size_t(y)]);
+    for (; x + 8 <= width; x += 8) {
+        const __m256i offsets = _mm256_sub_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plan.colByte.data() + x)), lead);
+        const __m512i q0 = _mm512_i32gather_epi64(offsets, p0, 1);
+        const __m512i q1 = _mm512_i32gather_epi64(offsets, p1, 1);
+        const __m512d c0 = _mm512_loadu_pd(plan.colW0.data() + x);
+        const __m512d c1 = _mm512_loadu_pd(plan.colW1.data() + x);
+        const __m512d a00 = _mm512_mul_pd(r0, c0), a01 = _mm512_mul_pd(r0, c1);
+        const __m512d a10 = _mm512_mul_pd(r1, c0), a11 = _mm512_mul_pd(r1, c1);
+        const __m512d blue = channel<16>(q0, q1, a00, a01, a10, a11);
+        const __m512d green = channel<24>(q0, q1, a00, a01, a10, a11);
+        const __m512d red = channel<32>(q0, q1, a00, a01, a10, a11);
+        storePixels(out + size_t(x) * BytesPerPixel, blue, green, red);
+    }
+    QuickSizeColumns(plan, y, out, x, width);
+}
