@@ -1,0 +1,153 @@
+#include "imaging/rotater.h"
+
+#include "imaging/bitmapmemory.h"
+#include "imaging/rotaterkernels.h"
+#include "imaging/workers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+class BusyGuard {
+public:
+    explicit BusyGuard(bool &flag) : flag_(flag) { flag_ = true; }
+    ~BusyGuard() { flag_ = false; }
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+private:
+    bool &flag_;
+};
+
+// Step and window half-width of one axis: the kernel is stretched when reducing.
+void axisFor(double scale, int radius, double &step, double &halfWidth)
+{
+    step = 1.0;
+    halfWidth = radius;
+    if (scale < 1.0) {
+        step = 1.0 / scale;
+        halfWidth = radius / scale;
+    }
+}
+
+// A window spans ceil(x + r) - floor(x - r) + 1 <= 2 ceil(r) + 2 positions; two more cover
+// the rounding of x +- r. -1 for windows beyond a million positions (a box thousands of
+// times smaller than the picture), whose scratch would not be sensible to allocate.
+int windowBound(double halfWidth)
+{
+    const double bound = 2.0 * std::ceil(halfWidth) + 4.0;
+    return bound <= double(1 << 20) ? int(bound) : -1;
+}
+
+// Scratch for every thread, carved from one block: the arrays of TNERotaterScratch, each
+// with 8 spare elements for the vector loops.
+class ScratchSet {
+public:
+    ScratchSet(int maxCols, int maxRows, int threads)
+        : cols_(std::size_t(maxCols)), rows_(std::size_t(maxRows)),
+          doublesPer_(std::max(cols_, rows_) + 8 + rows_ + 8 + cols_ + 8 + 3 * cols_ + 8),
+          doubles_(doublesPer_ * threads), pointers_(rows_ * threads)
+    {
+    }
+
+    TNERotaterScratch of(int thread)
+    {
+        TNERotaterScratch s;
+        double *d = doubles_.data() + doublesPer_ * thread;
+        s.args = d;
+        s.rowWeights = s.args + std::max(cols_, rows_) + 8;
+        s.colWeights = s.rowWeights + rows_ + 8;
+        s.columnSums = s.colWeights + cols_ + 8;
+        s.rows = pointers_.data() + rows_ * thread;
+        return s;
+    }
+
+private:
+    std::size_t cols_, rows_, doublesPer_;
+    TNELargeArray<double> doubles_;
+    std::vector<const uint8_t *> pointers_;
+};
+
+} // namespace
+
+void TNEImageRotater::SetAngle(double angle)
+{
+    angle_ = (angle > -360.0 && angle < 360.0) ? angle : 0.0;
+}
+
+void TNEImageRotater::SetFilter(double lowpassLocus, int samplingRadius)
+{
+    lowpassLocus_ = lowpassLocus;
+    samplingRadius_ = samplingRadius;
+}
+
+void TNEImageRotater::Rotate(QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow)
+{
+    if (!(IsUsableBitmap(src) || IsUsableBitmap(dst)) || src.isNull() || dst.isNull() || startRow < 0
+        || startRow >= dst.height())
+        return;
+    EnsurePixelFormat24(src);
+    EnsurePixelFormat24(dst);
+    BusyGuard busy(busy_);
+    const int height = dst.height();
+    bool abort = false;
+    if (onProgress_) {
+        onProgress_(0, height, abort);
+        if (abort)
+            return;
+    }
+    TNERotaterPlan plan;
+    const double theta = ((-angle_) * std::numbers::pi) / 180.0;
+    plan.sinT = std::sin(theta);
+    plan.cosT = std::cos(theta);
+    plan.srcCX = (src.width() - 1) / 2.0;
+    plan.srcCY = (src.height() - 1) / 2.0;
+    plan.dstCX = (dst.width() - 1) / 2.0;
+    plan.dstCY = (dst.height() - 1) / 2.0;
+    const double bw = std::fabs(src.height() * plan.sinT) + std::fabs(src.width() * plan.cosT);
+    const double bh = std::fabs(src.width() * plan.sinT) + std::fabs(src.height() * plan.cosT);
+    plan.scaleX = dst.width() / bw;
+    plan.scaleY = dst.height() / bh;
+    if (boxWidth > 0 && boxHeight > 0) {
+        plan.scaleX = boxWidth / bw;
+        plan.scaleY = boxHeight / bh;
+    }
+    axisFor(plan.scaleX, samplingRadius_, plan.stepX, plan.radiusX);
+    axisFor(plan.scaleY, samplingRadius_, plan.stepY, plan.radiusY);
+    plan.maxCols = windowBound(plan.radiusX);
+    plan.maxRows = windowBound(plan.radiusY);
+    if (plan.maxCols < 0 || plan.maxRows < 0)
+        return; // a box so small that no window fits in memory: nothing sensible to draw
+    plan.locus = lowpassLocus_;
+    plan.exactSine = exactSine_;
+    plan.dstWidth = dst.width();
+    ColorToPixel(backColor_, plan.back);
+    std::vector<uint8_t> backRow(std::size_t(plan.maxCols) * 3 + 64);
+    for (std::size_t i = 0; i < backRow.size(); ++i)
+        backRow[i] = plan.back[i % 3];
+    plan.backRow = backRow.data();
+    plan.src = ConstPixelViewOf(src);
+
+    const int threads = EngineThreadCount();
+    ScratchSet scratch(plan.maxCols, plan.maxRows, threads);
+    std::vector<TNERotaterScratch> perThread;
+    for (int t = 0; t < threads; ++t)
+        perThread.push_back(scratch.of(t));
+    const TNERotaterRowFn row = RotaterRow();
+    TNERowTask task;
+    task.dst = PixelViewOf(dst);
+    task.firstRow = startRow;
+    task.endRow = height;
+    task.compute = [&](int y, uint8_t *out, int thread) { row(plan, perThread[thread], y, out); };
+    task.afterRow = [this, height](int y) {
+        if (!onProgress_)
+            return true;
+        bool stop = false;
+        onProgress_(y + 1, height, stop);
+        return !stop;
+    };
+    RunRows(task, threads);
+}

@@ -1,0 +1,126 @@
+// AVX-512 variant of the rotater's inner loops: kernel values eight at a time with the fast
+// sine of rotatersine.h (same steps, lane by lane), column sums of up to 32 values per pass
+// over the window rows with masked loads. Separate multiplies and adds only, so the bytes
+// equal the scalar variant's.
+#include "imaging/rotaterkernels.h"
+
+#include "imaging/rotaterrow.h"
+#include "imaging/rotatersine.h"
+
+// GCC 12 reports the deliberately undefined registers inside its own AVX-512 conversion
+// intrinsics (_mm512_undefined_pd) as maybe uninitialised; the warning is about the header.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#include <numbers>
+
+namespace {
+
+inline __m512d fastSin(__m512d x)
+{
+    using namespace rotatersine;
+    const __m512d q = _mm512_roundscale_pd(_mm512_mul_pd(x, _mm512_set1_pd(TwoOverPi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    __m512d r = _mm512_sub_pd(x, _mm512_mul_pd(q, _mm512_set1_pd(HalfPiA)));
+    r = _mm512_sub_pd(r, _mm512_mul_pd(q, _mm512_set1_pd(HalfPiB)));
+    r = _mm512_sub_pd(r, _mm512_mul_pd(q, _mm512_set1_pd(HalfPiC)));
+    r = _mm512_sub_pd(r, _mm512_mul_pd(q, _mm512_set1_pd(HalfPiD)));
+    const __m512d s = _mm512_mul_pd(r, r);
+    __m512d ps = _mm512_set1_pd(SinCoeff[0]);
+    for (int i = 1; i < SinCount; ++i)
+        ps = _mm512_add_pd(_mm512_mul_pd(ps, s), _mm512_set1_pd(SinCoeff[i]));
+    __m512d pc = _mm512_set1_pd(CosCoeff[0]);
+    for (int i = 1; i < CosCount; ++i)
+        pc = _mm512_add_pd(_mm512_mul_pd(pc, s), _mm512_set1_pd(CosCoeff[i]));
+    const __m512d sine = _mm512_add_pd(r, _mm512_mul_pd(_mm512_mul_pd(r, s), ps));
+    const __m512d cosine = _mm512_add_pd(_mm512_set1_pd(1.0),
+                                      _mm512_add_pd(_mm512_mul_pd(s, _mm512_set1_pd(-0.5)), _mm512_mul_pd(_mm512_mul_pd(s, s), pc)));
+    // q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits: bit 0 picks
+    // the cosine, bit 1 the sign.
+    const __m512i bits = _mm512_castpd_si512(_mm512_add_pd(q, _mm512_set1_pd(6755399441055744.0)));
+    const __mmask8 odd = _mm512_test_epi64_mask(bits, _mm512_set1_epi64(1));
+    const __m512d result = _mm512_mask_blend_pd(odd, sine, cosine);
+    const __m512i sign = _mm512_slli_epi64(_mm512_srli_epi64(bits, 1), 63);
+    return _mm512_xor_pd(result, _mm512_castsi512_pd(sign));
+}
+
+inline __mmask8 maskFor(int left)
+{
+    if (left <= 0)
+        return 0;
+    return left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+}
+
+inline __m512d load8(const uint8_t *p, __mmask8 mask)
+{
+    return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(mask, p)));
+}
+
+struct Avx512Ops {
+    static void weights(const double *args, int n, double locus, bool exactSine, double *w)
+    {
+        alignas(64) double sines[8];
+        for (int i = 0; i < n; i += 8) { // args and w have room past n
+            const __m512d a = _mm512_loadu_pd(args + i);
+            const __m512d pa = _mm512_mul_pd(_mm512_set1_pd(std::numbers::pi), a);
+            __m512d sine;
+            if (exactSine) {
+                _mm512_store_pd(sines, pa);
+                for (double &v : sines)
+                    v = std::sin(v);
+                sine = _mm512_load_pd(sines);
+            } else {
+                sine = fastSin(pa);
+            }
+            const __mmask8 zero = _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ);
+            const __m512d sinc = _mm512_mask_blend_pd(zero, _mm512_div_pd(sine, pa), _mm512_set1_pd(1.0));
+            const __m512d u = _mm512_div_pd(a, _mm512_set1_pd(locus));
+            const __m512d lorentz = _mm512_div_pd(_mm512_set1_pd(1.0),
+                                                  _mm512_add_pd(_mm512_mul_pd(u, u), _mm512_set1_pd(1.0)));
+            _mm512_storeu_pd(w + i, _mm512_mul_pd(sinc, lorentz));
+        }
+    }
+
+    static void columnSums(const uint8_t *const *rows, const double *w, int nRows, int count, double *sums)
+    {
+        for (int v = 0; v < count; v += 32) {
+            const __mmask8 m0 = maskFor(count - v), m1 = maskFor(count - v - 8);
+            const __mmask8 m2 = maskFor(count - v - 16), m3 = maskFor(count - v - 24);
+            __m512d a0 = _mm512_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+            for (int t = 0; t < nRows; ++t) {
+                const __m512d wt = _mm512_set1_pd(w[t]);
+                const uint8_t *p = rows[t] + v;
+                a0 = _mm512_add_pd(a0, _mm512_mul_pd(wt, load8(p, m0)));
+                if (m1) {
+                    a1 = _mm512_add_pd(a1, _mm512_mul_pd(wt, load8(p + 8, m1)));
+                    a2 = _mm512_add_pd(a2, _mm512_mul_pd(wt, load8(p + 16, m2)));
+                    a3 = _mm512_add_pd(a3, _mm512_mul_pd(wt, load8(p + 24, m3)));
+                }
+            }
+            _mm512_mask_storeu_pd(sums + v, m0, a0);
+            _mm512_mask_storeu_pd(sums + v + 8, m1, a1);
+            _mm512_mask_storeu_pd(sums + v + 16, m2, a2);
+            _mm512_mask_storeu_pd(sums + v + 24, m3, a3);
+        }
+    }
+
+    static void combine(const double *sums, const double *w, int cols, uint8_t *out)
+    {
+        __m256d acc = _mm256_setzero_pd();
+        for (int k = 0; k < cols; ++k)
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(w + k), _mm256_loadu_pd(sums + 3 * k)));
+        const __m256d clamped = _mm256_min_pd(_mm256_max_pd(acc, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+        const __m128i ints = _mm256_cvtpd_epi32(clamped);
+        _mm_mask_storeu_epi8(out, __mmask16(0x7), _mm_cvtepi32_epi8(ints));
+    }
+};
+
+void rowAvx512(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y, uint8_t *out)
+{
+    rotateRow<Avx512Ops>(plan, scratch, y, out);
+}
+
+} // namespace
+
+TNERotaterRowFn RotaterRowAvx512()
+{
+    return rowAvx512;
+}

@@ -1,0 +1,39 @@
+// The per-row loop of the high-quality rotater, one variant per instruction set, and what
+// it needs: the plan (constants of one Rotate call) and per-thread scratch.
+#pragma once
+
+#include "imaging/pixel.h"
+#include "imaging/simdlevel.h"
+
+#include <cstdint>
+
+struct TNERotaterPlan {
+    TNEConstPixelView src;
+    uint8_t back[3] = {255, 255, 255}; // blue, green, red
+    const uint8_t *backRow = nullptr;  // maxCols background pixels
+    double cosT = 1.0, sinT = 0.0;
+    double srcCX = 0.0, srcCY = 0.0, dstCX = 0.0, dstCY = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double stepX = 1.0, stepY = 1.0, radiusX = 3.0, radiusY = 3.0;
+    double locus = 1.0;
+    int maxCols = 0, maxRows = 0; // largest window, columns and rows
+    int dstWidth = 0;
+    bool exactSine = false; // std::sin for every kernel value instead of the fast sine
+};
+
+// Scratch of one thread, each array with room for the largest window plus 8 elements.
+struct TNERotaterScratch {
+    double *args = nullptr;       // kernel arguments
+    double *rowWeights = nullptr; // maxRows
+    double *colWeights = nullptr; // maxCols
+    double *columnSums = nullptr; // 3 x maxCols
+    const uint8_t **rows = nullptr; // maxRows row starts
+};
+
+using TNERotaterRowFn = void (*)(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y,
+                                 uint8_t *out);
+
+TNERotaterRowFn RotaterRowScalar();
+TNERotaterRowFn RotaterRowAvx2();
+TNERotaterRowFn RotaterRowAvx512();
+TNERotaterRowFn RotaterRow(TNESimdLevel level = ActiveSimdLevel());
