@@ -1,0 +1,123 @@
+#include "files/bmpcodec.h"
+
+#include "files/imagehandler.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QIODevice>
+
+#include <mutex>
+
+namespace {
+
+constexpr int FileHeaderSize = 14;
+constexpr int CoreHeaderSize = 12; // OS/2 1.x: 16-bit width and height
+constexpr quint32 BiRgb = 0;
+constexpr quint32 BiBitFields = 3;
+constexpr quint32 BiAlphaBitFields = 6;
+
+quint32 little16(const uchar *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8);
+}
+
+quint32 little32(const uchar *p)
+{
+    return little16(p) | (little16(p + 2) << 16);
+}
+
+// What the headers declare: enough to refuse a picture before it is decoded.
+struct TNEBmpHeader {
+    qint64 width = 0;
+    qint64 height = 0; // absolute; a negative height in the file marks a top-down picture
+    qint64 pixelOffset = 0;
+    quint32 bitCount = 0;
+    quint32 compression = BiRgb;
+};
+
+[[noreturn]] void refuse(const char *why)
+{
+    throw ENEImageDecodeErr(QStringLiteral("BMP: %1").arg(QLatin1String(why)));
+}
+
+TNEBmpHeader readHeader(QIODevice *device)
+{
+    const QByteArray head = device->peek(FileHeaderSize + 40);
+    const auto *p = reinterpret_cast<const uchar *>(head.constData());
+    if (head.size() < 2 || p[0] != 'B' || p[1] != 'M')
+        refuse(head.isEmpty() ? "Empty file" : "Not a BMP file");
+    if (head.size() < FileHeaderSize + 4)
+        refuse("The header is cut short");
+    TNEBmpHeader h;
+    h.pixelOffset = little32(p + 10);
+    const quint32 infoSize = little32(p + 14);
+    if (infoSize == CoreHeaderSize) {
+        if (head.size() < FileHeaderSize + CoreHeaderSize)
+            refuse("The header is cut short");
+        h.width = little16(p + 18);
+        h.height = little16(p + 20);
+        h.bitCount = little16(p + 24);
+        return h;
+    }
+    if (infoSize < 16 || head.size() < FileHeaderSize + 16)
+        refuse("The header is cut short");
+    h.width = qint32(little32(p + 18));
+    h.height = qint32(little32(p + 22));
+    h.bitCount = little16(p + 28);
+    if (h.height < 0)
+        h.height = -h.height; // cannot overflow: qint64 holds -INT32_MIN
+    if (infoSize >= 20 && head.size() >= FileHeaderSize + 20)
+        h.compression = little32(p + 30);
+    return h;
+}
+
+// Uncompressed rows are padded to 4 bytes; a file shorter than its rows is truncated.
+void checkPixelData(const TNEBmpHeader &h, qint64 fileSize)
+{
+    const bool uncompressed =
+        h.compression == BiRgb || h.compression == BiBitFields || h.compression == BiAlphaBitFields;
+    if (!uncompressed || h.bitCount == 0 || h.bitCount > 32)
+        return;
+    const qint64 rowBytes = ((h.width * h.bitCount + 31) / 32) * 4;
+    if (h.pixelOffset > fileSize || rowBytes * h.height > fileSize - h.pixelOffset)
+        refuse("The pixel data is cut short");
+}
+
+// Qt refuses pictures above its own allocation limit (256 MB by default); the program's
+// limits are the ones that apply, so Qt's is raised to cover the largest picture allowed
+// at 32 bits per pixel.
+void raiseQtAllocationLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int megabytes = int(MaxImagePixels * 4 / (1024 * 1024)) + 1;
+        if (QImageReader::allocationLimit() < megabytes)
+            QImageReader::setAllocationLimit(megabytes);
+    });
+}
+
+} // namespace
+
+QImage DecodeBmp(QIODevice *device)
+{
+    const TNEBmpHeader h = readHeader(device);
+    if (h.width <= 0 || h.height <= 0)
+        refuse("The picture has no pixels");
+    CheckImageDimensions(h.width, h.height);
+    checkPixelData(h, device->size());
+    raiseQtAllocationLimit();
+    QImageReader reader(device, "bmp");
+    QImage image;
+    if (!reader.read(&image))
+        throw ENEImageDecodeErr(QStringLiteral("BMP: %1").arg(reader.errorString()));
+    return image;
+}
+
+void EncodeBmp(const QImage &bitmap, QIODevice *device)
+{
+    if (bitmap.isNull())
+        throw ENEImageEncodeErr(QStringLiteral("BMP: The picture is empty"));
+    QImageWriter writer(device, "bmp");
+    if (!writer.write(bitmap))
+        throw ENEImageEncodeErr(QStringLiteral("BMP: %1").arg(writer.errorString()));
+}

@@ -1,0 +1,17 @@
+// BMP/DIB files through Qt's own reader and writer, with the program's size limits checked
+// on the header first.
+#pragma once
+
+#include <QImage>
+
+class QIODevice;
+
+// Decodes the BMP file in device from its start. The file and DIB headers are read first
+// and checked: a file that is not a BMP, whose header is cut short, or whose uncompressed
+// pixel data is cut short raises ENEImageDecodeErr; one beyond the size limits raises
+// ENEImageTooLargeErr, before any pixel memory is allocated. The format is Qt's choice.
+QImage DecodeBmp(QIODevice *device);
+
+// Writes bitmap as a BMP file to device. Raises ENEImageEncodeErr when bitmap is null or the
+// writer fails.
+void EncodeBmp(const QImage &bitmap, QIODevice *device);

@@ -1,0 +1,257 @@
+#include "files/imagehandler.h"
+
+#include "files/bmpcodec.h"
+#include "files/jpegcodec.h"
+#include "files/pngcodec.h"
+#include "files/safefile.h"
+#include "files/video.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The cached read stream and the file it was opened on. Windows could deny writing to it
+// while it is open; Linux cannot, so the file may be replaced behind the stream (by another
+// program, or by a save here, which renames a new file over the old one). The stream is
+// therefore reused only while the path still names the very file it has open.
+struct TNECachedStream {
+    std::unique_ptr<QFile> file;
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+TNECachedStream &cache()
+{
+    static TNECachedStream instance;
+    return instance;
+}
+
+// The absolute, cleaned path: the identity of a file for the cache. Names are compared
+// exactly, as the file system does.
+QString fullPath(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
+
+bool stillSameFile(const TNECachedStream &c)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(c.path).constData(), &st) == 0 && st.st_dev == c.device
+        && st.st_ino == c.inode;
+}
+
+void openCached(const QString &path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, file->errorString()));
+    struct stat st {};
+    if (::fstat(file->handle(), &st) != 0)
+        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\"").arg(path));
+    TNECachedStream &c = cache();
+    c.file = std::move(file);
+    c.path = path;
+    c.device = st.st_dev;
+    c.inode = st.st_ino;
+}
+
+QFile *requireStream(TNEImageStreamer &streamer, const QString &fileName)
+{
+    QFile *stream = streamer.Stream();
+    if (!stream)
+        throw ENEImageFileErr(QStringLiteral("File not found: \"%1\"").arg(fileName));
+    return stream;
+}
+
+QByteArray readWhole(QFile *stream)
+{
+    QByteArray data = stream->readAll();
+    if (stream->error() != QFileDevice::NoError)
+        throw ENEImageFileErr(
+            QStringLiteral("Cannot read \"%1\": %2").arg(stream->fileName(), stream->errorString()));
+    return data;
+}
+
+// The name with its extension replaced by ext when it differs ignoring case; a name without
+// an extension gets ext appended.
+QString correctExtension(const QString &name, const QString &ext)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString current = dot < 0 ? QString() : name.mid(dot);
+    if (current.toLower() == ext.toLower())
+        return name;
+    return (dot < 0 ? name : name.left(dot)) + ext;
+}
+
+QImage loadBitmap(const QString &fileName)
+{
+    TNEImageStreamer streamer(fileName); // stays open as the cached stream
+    return DecodeBmp(requireStream(streamer, fileName));
+}
+
+QImage loadJpegOrPng(const QString &fileName, TNEImageFormat format)
+{
+    TNEImageStreamer streamer(fileName);
+    streamer.CloseOnFree = true;
+    const QByteArray data = readWhole(requireStream(streamer, fileName));
+    return format == ifJpeg ? DecodeJpeg(data.constData(), data.size())
+                            : DecodePng(data.constData(), data.size());
+}
+
+void writeJpeg(const QImage &bitmap, const QString &target, const TNEImageMeta &meta, int quality)
+{
+    const QByteArray encoded = EncodeJpeg(bitmap, quality);
+    const QByteArray exif = IsEmptyImageMeta(meta) ? QByteArray() : ExifHeaderBlock(meta);
+    WriteFileSafely(target, [&](QIODevice &file) {
+        if (exif.isEmpty()) {
+            file.write(encoded);
+            return;
+        }
+        // The EXIF block begins with its own start-of-image marker, so the encoder's stream
+        // follows it without its first two bytes.
+        file.write(exif);
+        file.write(encoded.constData() + 2, encoded.size() - 2);
+    });
+}
+
+void writePng(const QImage &bitmap, const QString &target, const TNEImageMeta &meta, int level)
+{
+    TNEPngImage png;
+    png.Bitmap = bitmap;
+    png.CompressionLevel = level;
+    if (!IsEmptyImageMeta(meta))
+        WritePngCreationTime(&png, meta);
+    const QByteArray encoded = EncodePng(png);
+    WriteFileSafely(target, [&](QIODevice &file) { file.write(encoded); });
+}
+
+} // namespace
+
+void CheckImageDimensions(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        throw ENEImageDecodeErr(QStringLiteral("The picture has no pixels"));
+    if (width > MaxImageSide || height > MaxImageSide || width * height > MaxImagePixels)
+        throw ENEImageTooLargeErr();
+}
+
+// ---------------------------------------------------------------------------------------
+// The lock, the cached stream and its streamer
+
+std::mutex &ImageFileLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QFile *CachedImageStream()
+{
+    return cache().file.get();
+}
+
+void CloseCachedImageStream()
+{
+    TNECachedStream &c = cache();
+    c.file.reset();
+    c.path.clear();
+}
+
+void CloseCachedImageStream(const QString &fileName)
+{
+    if (cache().file && cache().path == fullPath(fileName))
+        CloseCachedImageStream();
+}
+
+TNEImageStreamer::TNEImageStreamer(const QString &fileName)
+{
+    const QString path = fullPath(fileName);
+    TNECachedStream &c = cache();
+    if (c.file && c.path == path && stillSameFile(c))
+        return;
+    CloseCachedImageStream();
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        openCached(path);
+}
+
+TNEImageStreamer::~TNEImageStreamer()
+{
+    if (CloseOnFree)
+        CloseCachedImageStream();
+}
+
+QFile *TNEImageStreamer::Stream()
+{
+    QFile *file = CachedImageStream();
+    if (file)
+        file->seek(0);
+    return file;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading and saving
+
+TNEImageHandler::~TNEImageHandler() = default;
+
+void TNEImageHandler::LoadImage(const QString &fileName, QImage &bitmap)
+{
+    const TNEImageFormat format = FormatOfFile(fileName);
+    if (format == ifVideo) {
+        // A clip whose frame cannot be captured leaves the bitmap as it was.
+        std::lock_guard<std::mutex> guard(ImageFileLock());
+        CaptureVideoFrame(fileName, bitmap, 0.0);
+        return;
+    }
+    // The old picture is let go first: it is replaced or emptied in every case, and the
+    // decoder then has its memory.
+    bitmap = QImage();
+    if (format != ifBitmap && format != ifJpeg && format != ifPng)
+        return;
+    std::lock_guard<std::mutex> guard(ImageFileLock());
+    bitmap = format == ifBitmap ? loadBitmap(fileName) : loadJpegOrPng(fileName, format);
+}
+
+void TNEImageHandler::SaveImage(const QImage &bitmap, TNEImageFormat format, const QString &fileName,
+                                const TNEImageMeta &meta, uint8_t jpegQuality, uint8_t pngCompression)
+{
+    const QFileInfo info(fileName);
+    if (!QFileInfo(info.path()).isDir())
+        return;
+    if (format != ifBitmap && format != ifJpeg && format != ifPng)
+        throw ENEUnsupportedFormatErr();
+    const QString name = correctExtension(info.fileName(), QStringLiteral(".") + FormatExtension(format));
+    const QString target = QDir(info.path()).filePath(name);
+
+    std::lock_guard<std::mutex> guard(ImageFileLock());
+    CloseCachedImageStream(target);
+    switch (format) {
+    case ifBitmap:
+        WriteFileSafely(target, [&](QIODevice &file) { EncodeBmp(bitmap, &file); });
+        break;
+    case ifJpeg:
+        writeJpeg(bitmap, target, meta, jpegQuality);
+        break;
+    default:
+        writePng(bitmap, target, meta, pngCompression);
+        break;
+    }
+}
+
+TNEImageHandler &ImageHandler()
+{
+    static TNEImageHandler handler;
+    return handler;
+}
+
+void ReadImageFile(const QString &fileName, QByteArray &target)
+{
+    std::lock_guard<std::mutex> guard(ImageFileLock());
+    TNEImageStreamer streamer(fileName); // stays open as the cached stream
+    target.append(readWhole(requireStream(streamer, fileName)));
+}

@@ -1,0 +1,274 @@
+#include "files/jpegcodec.h"
+
+#include "files/imagehandler.h"
+#include "files/pixelbuffer.h"
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A progressive stream may carry any number of scans, each of which costs a pass over the
+// coefficients; a few hundred are far beyond any real encoder's output, so more are refused
+// instead of letting a hostile file spin for minutes.
+constexpr int MaxScans = 500;
+
+// libjpeg reports fatal errors through error_exit, which must not return. It jumps back to
+// the setjmp of the step that called libjpeg; only C frames of libjpeg lie in between, so
+// no destructor is skipped. The message is formatted before the jump.
+struct TNEJpegErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<TNEJpegErrorManager *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    longjmp(err->jump, 1);
+}
+
+// Warnings about recoverable damage (extraneous bytes, bad restart markers) are ignored, as
+// every viewer does; a stream that ends before the picture is complete is an error, since
+// the rest of the picture would be made up.
+void emitMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        jumpOnError(cinfo);
+}
+
+void limitScans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor) {
+        auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->input_scan_number > MaxScans) {
+            auto *err = reinterpret_cast<TNEJpegErrorManager *>(cinfo->err);
+            std::snprintf(err->message, sizeof err->message, "Too many scans in progressive JPEG");
+            longjmp(err->jump, 1);
+        }
+    }
+}
+
+void installErrorManager(TNEJpegErrorManager &err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = jumpOnError;
+    err.pub.emit_message = emitMessage;
+    err.message[0] = 0;
+}
+
+QString messageOf(const TNEJpegErrorManager &err)
+{
+    return QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(err.message));
+}
+
+// ---------------------------------------------------------------------------------------
+// Decoding
+
+enum class TNEDecodeStep { Done, LibraryError, TooLarge, NoMemory };
+
+struct TNEJpegDecoder {
+    jpeg_decompress_struct cinfo{};
+    TNEJpegErrorManager err{};
+    jpeg_progress_mgr progress{};
+    bool created = false;
+    QImage image;
+    std::vector<JSAMPROW> rows;
+    std::vector<JSAMPLE> cmykRow;
+
+    ~TNEJpegDecoder()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+bool isCmyk(J_COLOR_SPACE space)
+{
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+// Converts one row of CMYK samples to blue, green, red. Adobe's applications write the inks
+// inverted (0 = full ink) and mark the file with their APP14 segment; others write plain ink.
+void cmykRowToBgr(const JSAMPLE *cmyk, uint8_t *bgr, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        }
+        // (a * k + 127) / 255 rounds to nearest; both factors are at most 255.
+        bgr[0] = static_cast<uint8_t>((y * k + 127) / 255);
+        bgr[1] = static_cast<uint8_t>((m * k + 127) / 255);
+        bgr[2] = static_cast<uint8_t>((c * k + 127) / 255);
+    }
+}
+
+// Reads the header and chooses the output: best quality, full scale, BGR or grey.
+bool tooLarge(const jpeg_decompress_struct &cinfo)
+{
+    return cinfo.image_width > MaxImageSide || cinfo.image_height > MaxImageSide
+        || int64_t(cinfo.image_width) * cinfo.image_height > MaxImagePixels;
+}
+
+void chooseOutput(jpeg_decompress_struct &cinfo)
+{
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_fancy_upsampling = TRUE;
+    cinfo.do_block_smoothing = TRUE;
+    if (cinfo.jpeg_color_space == JCS_GRAYSCALE)
+        cinfo.out_color_space = JCS_GRAYSCALE;
+    else if (isCmyk(cinfo.jpeg_color_space))
+        cinfo.out_color_space = JCS_CMYK;
+    else
+        cinfo.out_color_space = JCS_EXT_BGR;
+}
+
+void readRows(TNEJpegDecoder &d)
+{
+    jpeg_decompress_struct &cinfo = d.cinfo;
+    if (cinfo.out_color_space == JCS_CMYK) {
+        const bool inverted = cinfo.saw_Adobe_marker;
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const int y = int(cinfo.output_scanline);
+            JSAMPROW row = d.cmykRow.data();
+            jpeg_read_scanlines(&cinfo, &row, 1);
+            cmykRowToBgr(row, d.image.scanLine(y), int(cinfo.output_width), inverted);
+        }
+        return;
+    }
+    // Handing libjpeg every remaining row lets it write whole row groups straight into the
+    // bitmap, without its own intermediate buffer.
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const JDIMENSION y = cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, d.rows.data() + y, cinfo.output_height - y);
+    }
+}
+
+// Every libjpeg call of a decode. Only trivially destructible locals live here, since a
+// libjpeg error lands on the setjmp below.
+TNEDecodeStep runDecoder(TNEJpegDecoder &d, const char *data, qsizetype size)
+{
+    if (setjmp(d.err.jump))
+        return TNEDecodeStep::LibraryError;
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    d.progress.progress_monitor = limitScans;
+    d.cinfo.progress = &d.progress;
+    jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char *>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&d.cinfo, TRUE);
+    if (tooLarge(d.cinfo))
+        return TNEDecodeStep::TooLarge;
+    chooseOutput(d.cinfo);
+    jpeg_calc_output_dimensions(&d.cinfo);
+    const int width = int(d.cinfo.output_width);
+    const int height = int(d.cinfo.output_height);
+    const bool grey = d.cinfo.out_color_space == JCS_GRAYSCALE;
+    d.image = NewImageBuffer(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
+    if (d.image.isNull())
+        return TNEDecodeStep::NoMemory;
+    if (d.cinfo.out_color_space == JCS_CMYK) {
+        d.cmykRow.resize(size_t(width) * 4);
+    } else {
+        d.rows.resize(size_t(height));
+        for (int y = 0; y < height; ++y)
+            d.rows[size_t(y)] = d.image.scanLine(y);
+    }
+    jpeg_start_decompress(&d.cinfo);
+    readRows(d);
+    // The trailer after the last row is not read: every pixel is in, and a missing EOI
+    // marker must not cost a picture that decoded completely.
+    return TNEDecodeStep::Done;
+}
+
+// ---------------------------------------------------------------------------------------
+// Encoding
+
+struct TNEJpegEncoder {
+    jpeg_compress_struct cinfo{};
+    TNEJpegErrorManager err{};
+    bool created = false;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+
+    ~TNEJpegEncoder()
+    {
+        if (created)
+            jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+    }
+};
+
+bool runEncoder(TNEJpegEncoder &e, const QImage &source, int quality)
+{
+    if (setjmp(e.err.jump))
+        return false;
+    jpeg_create_compress(&e.cinfo);
+    e.created = true;
+    jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
+    const bool grey = source.format() == QImage::Format_Grayscale8;
+    e.cinfo.image_width = JDIMENSION(source.width());
+    e.cinfo.image_height = JDIMENSION(source.height());
+    e.cinfo.input_components = grey ? 1 : 3;
+    e.cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&e.cinfo);
+    jpeg_set_quality(&e.cinfo, quality, TRUE);
+    e.cinfo.optimize_coding = TRUE;
+    e.cinfo.dct_method = JDCT_ISLOW;
+    jpeg_start_compress(&e.cinfo, TRUE);
+    while (e.cinfo.next_scanline < e.cinfo.image_height) {
+        // libjpeg does not write through the row pointer; its API merely lacks const.
+        auto row = const_cast<JSAMPROW>(source.constScanLine(int(e.cinfo.next_scanline)));
+        jpeg_write_scanlines(&e.cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&e.cinfo);
+    return true;
+}
+
+} // namespace
+
+QImage DecodeJpeg(const char *data, qsizetype size)
+{
+    if (size <= 0)
+        throw ENEImageDecodeErr(QStringLiteral("JPEG: Empty file"));
+    TNEJpegDecoder decoder;
+    installErrorManager(decoder.err);
+    decoder.cinfo.err = &decoder.err.pub;
+    switch (runDecoder(decoder, data, size)) {
+    case TNEDecodeStep::Done:
+        return std::move(decoder.image);
+    case TNEDecodeStep::TooLarge:
+        throw ENEImageTooLargeErr();
+    case TNEDecodeStep::NoMemory:
+        throw ENEImageDecodeErr(QStringLiteral("JPEG: Not enough memory for the picture"));
+    case TNEDecodeStep::LibraryError:
+        break;
+    }
+    throw ENEImageDecodeErr(messageOf(decoder.err));
+}
+
+QByteArray EncodeJpeg(const QImage &bitmap, int quality)
+{
+    if (bitmap.isNull())
+        throw ENEImageEncodeErr(QStringLiteral("JPEG: The picture is empty"));
+    QImage source = bitmap;
+    if (source.format() != QImage::Format_Grayscale8 && source.format() != QImage::Format_BGR888)
+        source.convertTo(QImage::Format_BGR888);
+    TNEJpegEncoder encoder;
+    installErrorManager(encoder.err);
+    encoder.cinfo.err = &encoder.err.pub;
+    if (!runEncoder(encoder, source, std::clamp(quality, 1, 100)))
+        throw ENEImageEncodeErr(messageOf(encoder.err));
+    return QByteArray(reinterpret_cast<const char *>(encoder.buffer), qsizetype(encoder.size));
+}
