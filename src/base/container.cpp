@@ -133,6 +133,7 @@ void TNEObjectContainer::Clear()
     replaceAll({});
 }
 
+// Allocates before it changes anything, so a failed allocation leaves the container as it was.
 void TNEObjectContainer::replaceAll(std::vector<TNEObject *> items)
 {
     const int count = static_cast<int>(items.size());
@@ -217,22 +218,29 @@ void TNEOrganizedContainer::Remove(TNEObject *item)
 void TNEOrganizedContainer::AssignSorted(std::vector<TNEObject *> items)
 {
     beginChange();
+    // Everything that can fail comes before the first change: a rejected call leaves the
+    // container as it was.
+    std::vector<TNEObject *> dropped;
     if (ownsObjects_ && count_ > 0) {
         const std::unordered_set<TNEObject *> kept(items.begin(), items.end());
         for (int i = 0; i < count_; ++i) {
             if (!kept.contains(items_[i]))
-                delete items_[i];
+                dropped.push_back(items_[i]);
         }
     }
     replaceAll(std::move(items));
+    for (TNEObject *item : dropped)
+        delete item;
     announce(ccNone, 0);
 }
 
 void TNEOrganizedContainer::Resort()
 {
     beginChange();
-    std::stable_sort(items_.get(), items_.get() + count_,
-                     [this](TNEObject *a, TNEObject *b) { return compare(a, b) < 0; });
+    // Sorted in a copy: a comparer that raises must not leave the array half merged.
+    std::vector<TNEObject *> sorted(items_.get(), items_.get() + count_);
+    std::stable_sort(sorted.begin(), sorted.end(), [this](TNEObject *a, TNEObject *b) { return compare(a, b) < 0; });
+    std::copy(sorted.begin(), sorted.end(), items_.get());
     announce(ccNone, 0);
 }
 
