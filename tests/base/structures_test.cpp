@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,29 @@ TEST(ObservationPoint, ListenerErrorPassesToTheCaller)
     l.point.Subscribe(l.listener('C'));
     EXPECT_THROW(l.point.Notify(), ENEInvalidElementErr);
     EXPECT_EQ(l.log, "A");
+}
+
+struct PointKiller {
+    std::unique_ptr<TNEObservationPoint> point;
+    std::string log;
+    void kill(TNEObject *)
+    {
+        log += 'K';
+        point.reset();
+    }
+    void other(TNEObject *) { log += 'O'; }
+};
+
+TEST(ObservationPoint, DestroyedByAListenerCallsNobodyElse)
+{
+    TNEObject owner;
+    PointKiller k;
+    k.point = std::make_unique<TNEObservationPoint>(&owner);
+    k.point->Subscribe({&k, &PointKiller::kill});
+    k.point->Subscribe({&k, &PointKiller::other});
+    k.point->Notify();
+    EXPECT_EQ(k.log, "K");
+    EXPECT_EQ(k.point, nullptr);
 }
 
 } // namespace
