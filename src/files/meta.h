@@ -22,9 +22,9 @@ struct TNEImageMeta {
 const TNEImageMeta &EmptyImageMeta();
 bool IsEmptyImageMeta(const TNEImageMeta &meta);
 
-// Reads orientation and DateTimeOriginal from the EXIF block of the JPEG in stream. Fields not
-// found keep their values in meta. False when stream is null or holds no usable EXIF block.
-// Never reads outside the buffer.
+// Reads orientation and DateTimeOriginal from the EXIF block of the JPEG in stream into meta
+// (the empty value plus what was found). True when an EXIF block was found, even one without
+// either tag; false when stream is null or holds no EXIF block. Never reads outside the buffer.
 bool ReadExif(const QByteArray *stream, TNEImageMeta &meta);
 
 // "YYYY:MM:DD HH:MM:SS" (also with '-' or '/' between the date parts) -> TDateTime; 0 when
