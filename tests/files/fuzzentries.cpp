@@ -1,0 +1,98 @@
+#include "fuzzentries.h"
+
+#include "base/error.h"
+#include "files/bmpcodec.h"
+#include "files/jpegcodec.h"
+#include "files/meta.h"
+#include "files/pngcodec.h"
+#include "files/video.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace fuzzentries {
+
+namespace {
+
+QByteArray Bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)); // a copy: ASan sees its end
+}
+
+// Runs a reader; the program's own errors are expected answers to bad files.
+template <typename F>
+int Guarded(F &&read)
+{
+    try {
+        read();
+    } catch (const ENEError &) {
+    }
+    return 0;
+}
+
+} // namespace
+
+int FuzzExif(const uint8_t *data, size_t size)
+{
+    const QByteArray stream = Bytes(data, size);
+    TNEImageMeta meta;
+    ReadExif(&stream, meta);
+    return 0;
+}
+
+int FuzzPngTime(const uint8_t *data, size_t size)
+{
+    const QByteArray stream = Bytes(data, size);
+    return Guarded([&] {
+        TNEImageMeta meta;
+        ReadPngCreationTime(&stream, meta);
+    });
+}
+
+int FuzzLoadJpeg(const uint8_t *data, size_t size)
+{
+    const QByteArray stream = Bytes(data, size);
+    return Guarded([&] { DecodeJpeg(stream.constData(), stream.size()); });
+}
+
+int FuzzLoadPng(const uint8_t *data, size_t size)
+{
+    const QByteArray stream = Bytes(data, size);
+    return Guarded([&] { DecodePng(stream.constData(), stream.size()); });
+}
+
+int FuzzLoadBmp(const uint8_t *data, size_t size)
+{
+    QByteArray stream = Bytes(data, size);
+    QBuffer device(&stream);
+    device.open(QIODevice::ReadOnly);
+    return Guarded([&] { DecodeBmp(&device); });
+}
+
+int FuzzVideo(const uint8_t *data, size_t size)
+{
+    static const QString path = QDir::tempPath() + QStringLiteral("/orbel-fuzz-video-%1.avi").arg(::getpid());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    file.write(reinterpret_cast<const char *>(data), qint64(size));
+    file.close();
+    QImage bitmap;
+    CaptureVideoFrame(path, bitmap, 0.0);
+    QFile::remove(path);
+    return 0;
+}
+
+const std::vector<Target> &Targets()
+{
+    static const std::vector<Target> targets = {
+        {"exif", FuzzExif},          {"pngtime", FuzzPngTime}, {"load_jpeg", FuzzLoadJpeg},
+        {"load_png", FuzzLoadPng},   {"load_bmp", FuzzLoadBmp}, {"video", FuzzVideo},
+    };
+    return targets;
+}
+
+} // namespace fuzzentries
