@@ -28,21 +28,25 @@ struct TNEJpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int code;
 };
 
 [[noreturn]] void jumpOnError(j_common_ptr cinfo)
 {
     auto *err = reinterpret_cast<TNEJpegErrorManager *>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
+    err->code = cinfo->err->msg_code;
     longjmp(err->jump, 1);
 }
 
 // Warnings about recoverable damage (extraneous bytes, bad restart markers) are ignored, as
-// every viewer does; a stream that ends before the picture is complete is an error, since
-// the rest of the picture would be made up.
+// every viewer does. Entropy-coded data that ends before the picture is complete (the file
+// ends, or a marker comes first) is an error: the rest of the picture would be made up, and
+// a tiny file could declare a huge picture and have it "decoded" from nothing.
 void emitMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         jumpOnError(cinfo);
 }
 
@@ -64,11 +68,15 @@ void installErrorManager(TNEJpegErrorManager &err)
     err.pub.error_exit = jumpOnError;
     err.pub.emit_message = emitMessage;
     err.message[0] = 0;
+    err.code = 0;
 }
 
-QString messageOf(const TNEJpegErrorManager &err)
+// libjpeg refuses sides above 65500 pixels itself, while reading the header.
+[[noreturn]] void raiseError(const TNEJpegErrorManager &err)
 {
-    return QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(err.message));
+    if (err.code == JERR_IMAGE_TOO_BIG)
+        throw ENEImageTooLargeErr();
+    throw ENEImageDecodeErr(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(err.message)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -255,7 +263,7 @@ QImage DecodeJpeg(const char *data, qsizetype size)
     case TNEDecodeStep::LibraryError:
         break;
     }
-    throw ENEImageDecodeErr(messageOf(decoder.err));
+    raiseError(decoder.err);
 }
 
 QByteArray EncodeJpeg(const QImage &bitmap, int quality)
@@ -269,6 +277,6 @@ QByteArray EncodeJpeg(const QImage &bitmap, int quality)
     installErrorManager(encoder.err);
     encoder.cinfo.err = &encoder.err.pub;
     if (!runEncoder(encoder, source, std::clamp(quality, 1, 100)))
-        throw ENEImageEncodeErr(messageOf(encoder.err));
+        throw ENEImageEncodeErr(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(encoder.err.message)));
     return QByteArray(reinterpret_cast<const char *>(encoder.buffer), qsizetype(encoder.size));
 }

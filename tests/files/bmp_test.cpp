@@ -1,0 +1,106 @@
+// BMP/DIB decoding through Qt with the header checked first, and encoding.
+#include "codecfixtures.h"
+#include "testsupport.h"
+
+#include "files/bmpcodec.h"
+#include "files/imagehandler.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace codecfixtures;
+
+namespace {
+
+QImage decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return DecodeBmp(&buffer);
+}
+
+QByteArray encode(const QImage &picture)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EncodeBmp(picture, &buffer);
+    return buffer.data();
+}
+
+} // namespace
+
+// The depths Qt writes (1, 8, 24 and 32 bits) read back to the same colours.
+TEST(BmpCodec, WrittenDepthsReadBack)
+{
+    const QImage source = testsupport::randomPicture(19, 11, 4);
+    const QImage::Format formats[] = {QImage::Format_Mono, QImage::Format_Indexed8, QImage::Format_RGB32,
+                                      QImage::Format_BGR888, QImage::Format_ARGB32};
+    for (QImage::Format format : formats) {
+        SCOPED_TRACE(int(format));
+        const QImage picture = source.convertToFormat(format);
+        const QImage back = decode(encode(picture));
+        EXPECT_EQ(testsupport::comparePictures(picture.convertToFormat(QImage::Format_RGB32),
+                                               back.convertToFormat(QImage::Format_RGB32)),
+                  "");
+    }
+}
+
+TEST(BmpCodec, Os2HeaderAndRle8AndTopDownDecode)
+{
+    const QImage source = testsupport::randomPicture(7, 5, 6);
+    EXPECT_EQ(testsupport::comparePictures(source, decode(Os2Bmp(source)).convertToFormat(QImage::Format_BGR888)), "");
+
+    const QImage rle = decode(Rle8Bmp());
+    ASSERT_EQ(rle.size(), QSize(4, 2));
+    const QRgb expected[] = {qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(rle.pixel(x, y) | 0xFF000000u, expected[x]) << x << "," << y;
+
+    const QImage topDown = decode(BmpDeclaring(2, -2, 16));
+    ASSERT_EQ(topDown.size(), QSize(2, 2));
+    EXPECT_EQ(topDown.pixel(1, 1) | 0xFF000000u, qRgb(0x40, 0x40, 0x40));
+}
+
+// Damaged and hostile files give an error that says what is wrong, never a picture.
+TEST(BmpCodec, DamagedFilesRaiseClearErrors)
+{
+    const QByteArray good = encode(testsupport::randomPicture(30, 20, 2).convertToFormat(QImage::Format_RGB32));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"zero-byte", QByteArray(), "Empty file"},
+        {"png-named-bmp", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Not a BMP file"},
+        {"header-cut-short", good.left(20), "The header is cut short"},
+        {"pixels-cut-short", good.left(good.size() - 10), "The pixel data is cut short"},
+        {"no-pixels", BmpDeclaring(0, 5, 0), "The picture has no pixels"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            decode(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const ENEImageDecodeErr &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
+        }
+    }
+}
+
+TEST(BmpCodec, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding)
+{
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{65536, 1}, {1, -65536}, {20001, 20000}, {0x7FFFFFFF, 0x7FFFFFFF}, {1, INT32_MIN}};
+    for (const auto &s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
+        EXPECT_THROW(decode(BmpDeclaring(s.w, s.h, 12)), ENEImageTooLargeErr);
+    }
+}
+
+TEST(BmpCodec, EmptyPictureIsNotEncoded)
+{
+    EXPECT_THROW(encode(QImage()), ENEImageEncodeErr);
+}
