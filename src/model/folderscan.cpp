@@ -1,0 +1,111 @@
+#include "model/folderscan.h"
+
+#include "base/delimit.h"
+#include "files/formats.h"
+#include "files/meta.h"
+#include "model/attributes.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+
+// ".ext" of each extension, lower-case ASCII bytes; the extensions of the table are ASCII,
+// so a name matches exactly when its last bytes equal one of them ignoring ASCII case.
+std::vector<std::string> dotSuffixes(const QStringList &extensions)
+{
+    std::vector<std::string> suffixes;
+    for (const QString &e : extensions)
+        suffixes.push_back("." + e.toLower().toStdString());
+    return suffixes;
+}
+
+bool endsWithIgnoringCase(const char *name, size_t length, const std::string &suffix)
+{
+    if (length < suffix.size())
+        return false;
+    const char *tail = name + length - suffix.size();
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+// Index of the extension name ends with, or -1.
+int matchExtension(const char *name, const std::vector<std::string> &suffixes)
+{
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < suffixes.size(); ++i) {
+        if (endsWithIgnoringCase(name, length, suffixes[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+bool statEntry(int dirFd, const char *name, struct stat &st)
+{
+    // A link counts as what it points to; a dangling one as itself.
+    return fstatat(dirFd, name, &st, 0) == 0 || fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool readOnlyFileSystem(int dirFd)
+{
+    struct statvfs fs;
+    return fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+} // namespace
+
+std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions)
+{
+    std::vector<TNEFoundEntry> found;
+    if (folder.isEmpty() || extensions.isEmpty())
+        return found;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    if (!dir)
+        return found;
+    const int dirFd = dirfd(dir.get());
+    const TNEAttributeReader reader(readOnlyFileSystem(dirFd));
+    const std::vector<std::string> suffixes = dotSuffixes(extensions);
+    std::vector<std::vector<TNEFoundEntry>> byExtension(suffixes.size());
+    while (const dirent *entry = readdir(dir.get())) {
+        const int index = matchExtension(entry->d_name, suffixes);
+        struct stat st;
+        if (index < 0 || !statEntry(dirFd, entry->d_name, st))
+            continue;
+        byExtension[size_t(index)].push_back({QFile::decodeName(entry->d_name), reader.Attributes(st, entry->d_name),
+                                              qint64(st.st_size), SearchRecDate(st)});
+    }
+    size_t total = 0;
+    for (const auto &group : byExtension)
+        total += group.size();
+    found.reserve(total);
+    for (auto &group : byExtension)
+        std::move(group.begin(), group.end(), std::back_inserter(found));
+    return found;
+}
+
+QStringList ScanExtensions()
+{
+    const QString list = ImageExtensionList();
+    QStringList extensions;
+    int position = 0;
+    for (QString e = NextItem(position, list); !e.isEmpty(); e = NextItem(position, list))
+        extensions << e;
+    return extensions;
+}

@@ -1,0 +1,109 @@
+// Building the library from a folder scan: Open's and Refresh's common step, and the
+// keep-map through which a refresh hands unchanged turned images back.
+#include "base/hashmap.h"
+#include "model/folderscan.h"
+#include "model/imagemodel.h"
+
+#include <algorithm>
+
+namespace {
+
+// Frees the objects a refresh kept but the scan did not claim (files deleted or changed).
+struct KeepMapLeftovers {
+    TNEMap_StringToObject &map;
+    ~KeepMapLeftovers()
+    {
+        TNEGenericIterator it(map);
+        for (it.First(); !it.Eof(); it.Next())
+            delete map.ValueAt(it);
+    }
+};
+
+bool isTurned(const TNEImageObj &obj)
+{
+    return obj.Angle != 0 || obj.ClipMargin || obj.FlipClip;
+}
+
+} // namespace
+
+void TNEImageModel::scanFolder(TNEMap_StringToObject *keepMap)
+{
+    if (folder_.isEmpty())
+        return;
+    const std::vector<TNEFoundEntry> entries = ScanImageFolder(folder_, ScanExtensions());
+    // The library order is that of inserting the entries one at a time, in scan order, after
+    // their equals: the same as a stable sort of the scan order (after the images already
+    // held, which precede new equals). Sorting once and loading the container in one step
+    // avoids moving the array for every insertion.
+    std::vector<TNEObject *> all;
+    all.reserve(size_t(Count()) + entries.size());
+    for (int i = 0; i < Count(); ++i)
+        all.push_back(items_.GetItem(i));
+    try {
+        for (const TNEFoundEntry &entry : entries)
+            all.push_back(imageFor(entry, keepMap));
+        std::stable_sort(all.begin(), all.end(), [this](TNEObject *a, TNEObject *b) {
+            return CompareImageObjs(*static_cast<TNEImageObj *>(a), *static_cast<TNEImageObj *>(b), sortOrder_) < 0;
+        });
+        items_.AssignSorted(all);
+    } catch (...) {
+        // Only the images of this scan are freed; the held ones stay in the container.
+        std::vector<TNEObject *> fresh;
+        for (int i = 0; i < Count(); ++i)
+            fresh.push_back(items_.GetItem(i));
+        std::sort(fresh.begin(), fresh.end());
+        for (TNEObject *obj : all) {
+            if (!std::binary_search(fresh.begin(), fresh.end(), obj))
+                delete obj;
+        }
+        throw;
+    }
+}
+
+TNEImageObj *TNEImageModel::imageFor(const TNEFoundEntry &entry, TNEMap_StringToObject *keepMap)
+{
+    const QString name = entry.Name.trimmed();
+    TNEImageObj *candidate = nullptr;
+    if (keepMap != nullptr) {
+        const QString key = folder_ + name;
+        candidate = static_cast<TNEImageObj *>(keepMap->Get(key));
+        if (candidate != nullptr)
+            keepMap->Put(key, nullptr); // out of the map, not freed
+    }
+    if (candidate != nullptr &&
+        (candidate->Attributes != entry.Attributes || candidate->FileDate != entry.Date || candidate->FileSize != entry.Size)) {
+        delete candidate;
+        candidate = nullptr;
+    }
+    if (candidate == nullptr)
+        candidate = new TNEImageObj(name, entry.Attributes, entry.Size, entry.Date);
+    return candidate;
+}
+
+void TNEImageModel::Refresh()
+{
+    TNEMap_StringToObject keep; // no release action: the map never frees
+    KeepMapLeftovers leftovers{keep};
+    {
+        std::vector<TNEObject *> rest;
+        for (int i = 0; i < Count(); ++i) {
+            TNEImageObj *obj = Item(i);
+            const QString key = folder_ + obj->FileName;
+            if (isTurned(*obj) && keep.Get(key) == nullptr)
+                keep.Put(key, obj);
+            else
+                rest.push_back(obj);
+        }
+        // Take the kept images out without freeing them.
+        struct Owning {
+            TNEOrganizedContainer &items;
+            ~Owning() { items.SetOwnsObjects(true); }
+        } owning{items_};
+        items_.SetOwnsObjects(false);
+        items_.AssignSorted(std::move(rest));
+    }
+    const QString folder = folder_;
+    Clear(); // frees the images not kept
+    folder_ = folder;
+    scanFolder(&keep);
+}
