@@ -1,0 +1,167 @@
+#include "ui/glyphs.h"
+
+#include "imaging/effects.h"
+#include "ui/colors.h"
+#include "ui/controlbroker.h"
+
+#include <QBitmap>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+
+// The resource initialiser rcc makes for glyphs.qrc; it lives in the global namespace.
+static void initGlyphQrc()
+{
+    Q_INIT_RESOURCE(glyphs);
+}
+
+const QVector<int> &GlyphNumbers()
+{
+    static const QVector<int> numbers = {1,  2,  4,  5,  6,  7,  10, 11, 14, 15, 16, 23, 24, 25,
+                                         26, 32, 33, 44, 45, 46, 47, 54, 55, 56, 58, 59, 60, 61};
+    return numbers;
+}
+
+QString GlyphResourceName(int index)
+{
+    return QStringLiteral("NGLYPHS16_%1").arg(index, 3, 10, QLatin1Char('0'));
+}
+
+void InitGlyphResources()
+{
+    static const bool done = (initGlyphQrc(), true);
+    (void)done;
+}
+
+// --- TNEImageList ---
+
+int TNEImageList::add(const QImage &image, TColor maskColor)
+{
+    QImage copy(width_, height_, QImage::Format_BGR888);
+    copy.fill(QColor(maskColor & 0xFF, (maskColor >> 8) & 0xFF, (maskColor >> 16) & 0xFF));
+    {
+        QPainter painter(&copy);
+        painter.drawImage(0, 0, image);
+    }
+    images_.append(copy);
+    masks_.append(maskColor);
+    return count() - 1;
+}
+
+void TNEImageList::clear()
+{
+    images_.clear();
+    masks_.clear();
+}
+
+QImage TNEImageList::image(int index) const
+{
+    return index >= 0 && index < count() ? images_[index] : QImage();
+}
+
+QPixmap TNEImageList::pixmap(int index) const
+{
+    if (index < 0 || index >= count())
+        return QPixmap();
+    const TColor m = masks_[index];
+    QPixmap pixmap = QPixmap::fromImage(images_[index]);
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(m & 0xFF, (m >> 8) & 0xFF, (m >> 16) & 0xFF)));
+    return pixmap;
+}
+
+// --- glyph routines ---
+
+void LoadGlyphHalf(int index, QImage &bitmap, bool normal)
+{
+    QImage glyph;
+    ControlBroker().GetGlyph(index, glyph);
+    bitmap = glyph.copy(normal ? 0 : 16, 0, 16, 16).convertToFormat(QImage::Format_BGR888);
+}
+
+void DrawGlyph(QImage &canvas, int x, int y, const QImage &glyph)
+{
+    if (glyph.isNull() || canvas.isNull())
+        return;
+    const QRect area(x, y, glyph.width(), glyph.height());
+    QImage under = canvas.copy(area).convertToFormat(QImage::Format_BGR888);
+    GlyphBlend(glyph, under, 0, 0);
+    QPainter painter(&canvas);
+    painter.drawImage(area.topLeft(), under);
+}
+
+void DrawGlyph(QPainter &painter, int x, int y, const QImage &glyph)
+{
+    if (glyph.isNull())
+        return;
+    const QPoint at = painter.transform().map(QPoint(x, y));
+    QImage under;
+    QPaintDevice *device = painter.device();
+    if (device && device->devType() == QInternal::Image) {
+        // Reading through a const reference does not detach the picture being painted.
+        const QImage &canvas = *static_cast<QImage *>(device);
+        under = canvas.copy(QRect(at, glyph.size()));
+    } else {
+        under = QImage(glyph.size(), QImage::Format_BGR888);
+        under.fill(painter.background().color());
+    }
+    under.convertTo(QImage::Format_BGR888);
+    GlyphBlend(glyph, under, 0, 0);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(at, under);
+    painter.restore();
+}
+
+int AddCentredGlyph(TNEImageList &list, int index, TColor backColor, bool normal)
+{
+    const int w = list.width(), h = list.height();
+    QImage image(w, h, QImage::Format_BGR888);
+    image.fill(QColor(backColor & 0xFF, (backColor >> 8) & 0xFF, (backColor >> 16) & 0xFF));
+    QImage half;
+    LoadGlyphHalf(index, half, normal);
+    GlyphBlend(half, image, (w + (w & 1) - 16) / 2, (h + (h & 1) - 16) / 2);
+    return list.add(image, backColor);
+}
+
+void SetButtonGlyph(int index, QPushButton *button)
+{
+    if (!button)
+        return;
+    QImage glyph;
+    ControlBroker().GetGlyph(index, glyph);
+    QImage face(32, 16, QImage::Format_BGR888);
+    face.fill(button->palette().color(QPalette::Button));
+    GlyphBlend(glyph, face, 0, 0);
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(face.copy(0, 0, 16, 16)), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(face.copy(16, 0, 16, 16)), QIcon::Disabled);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+}
+
+QPushButton *CreateGlyphButton(int index, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(8, 8, 94, 26);
+    SetButtonGlyph(index, button);
+    return button;
+}
+
+void CentreVertically(const QWidget *reference, QWidget *control)
+{
+    if (!reference || !control)
+        return;
+    control->move(control->x(), reference->y() + (reference->height() - control->height()) / 2);
+}
+
+int MaxTextWidth(const QFontMetrics &metrics, const QStringList &texts)
+{
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+}
