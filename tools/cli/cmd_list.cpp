@@ -1,6 +1,117 @@
+// orbel-cli list FOLDER [--sort N] [--meta]: the image library of FOLDER, one tab-separated
+// line per image in library order: index, file name, file date, size in bytes, attribute
+// letters, format code, angle, camera date ("-" when none).
 #include "commands.h"
 
-int runList(const QStringList &)
+#include "base/error.h"
+#include "model/attributes.h"
+#include "model/imagemodel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct ListOptions {
+    QString folder;
+    int sortOrder = DefaultSortOrder;
+    bool meta = false;
+};
+
+// Empty text on success, else the usage error.
+QString parseList(const QStringList &args, ListOptions &options)
 {
-    return usageError(QStringLiteral("the list command is not built yet"));
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == "--meta") {
+            options.meta = true;
+        } else if (arg == "--sort") {
+            bool ok = false;
+            options.sortOrder = i + 1 < args.size() ? args[++i].toInt(&ok) : -1;
+            if (!ok || options.sortOrder < 0 || options.sortOrder > 255)
+                return QStringLiteral("--sort takes a sort order from 0 to 7");
+        } else if (arg.startsWith("--") || !options.folder.isEmpty()) {
+            return QStringLiteral("unexpected argument \"%1\"").arg(arg);
+        } else {
+            options.folder = arg;
+        }
+    }
+    return options.folder.isEmpty() ? QStringLiteral("list needs a FOLDER") : QString();
+}
+
+QByteArray dateText(TDateTime date)
+{
+    return FromDateTime(date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+}
+
+void printRecord(std::string &out, int index, const TNEImageAttr &attr)
+{
+    out += std::to_string(index);
+    out += '\t';
+    out += attr.FileName.toStdString();
+    out += '\t';
+    out += dateText(attr.FileDate).toStdString();
+    out += '\t';
+    out += std::to_string(attr.FileSize);
+    out += '\t';
+    out += AttributeLetters(attr.Attributes).toStdString();
+    out += '\t';
+    out += std::to_string(int(attr.Format));
+    out += '\t';
+    out += QString::number(attr.Angle).toStdString();
+    out += '\t';
+    out += attr.CameraDate != 0 ? dateText(attr.CameraDate).toStdString() : std::string("-");
+    out += '\n';
+}
+
+} // namespace
+
+int runList(const QStringList &args)
+{
+    ListOptions options;
+    const QString problem = parseList(args, options);
+    if (!problem.isEmpty())
+        return usageError(problem);
+    const QFileInfo info(options.folder);
+    if (!info.isDir()) {
+        reportFileError(options.folder, QStringLiteral("not a folder"));
+        return 1;
+    }
+    QString folder = options.folder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+
+    TNEImageModel model;
+    model.SetSortOrder(TNESortOrder(options.sortOrder));
+    model.Open(folder);
+    if (!options.meta)
+        model.SuspendMeta(true);
+    int status = 0;
+    std::string out;
+    for (int i = 0; i < model.Count(); ++i) {
+        TNEImageAttr attr;
+        try {
+            model.GetAttr(i, attr);
+        } catch (const ENEError &e) {
+            // The record is still there, without metadata; the error is reported.
+            reportFileError(folder + model.Item(i)->FileName, e.report());
+            status = 1;
+            model.GetAttr(i, attr);
+        } catch (const std::exception &e) {
+            reportFileError(folder + model.Item(i)->FileName, QString::fromLocal8Bit(e.what()));
+            status = 1;
+            model.GetAttr(i, attr);
+        }
+        printRecord(out, i, attr);
+        if (out.size() > (1 << 16)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return status;
 }
