@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace {
 
 // Channel value at byte Shift / 8 of each gathered 4-byte group: lanes 0-3 and 4-7 as doubles.
@@ -82,7 +84,17 @@ void QuickSizeRowAvx2(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
     // Each neighbour is read as the 4 bytes that end with its red byte (one byte before the
     // pixel, inside the row from vectorStart on): blue, green, red are bytes 1, 2, 3.
     const __m256i left = _mm256_set1_epi32(-1), right = _mm256_set1_epi32(BytesPerPixel - 1);
+    // The source rows of a later output row are fetched into the cache while this one is
+    // computed (see the AVX-512 kernel).
+    const size_t ahead = std::min(size_t(y) + 2, plan.row0.size() - 1);
+    const uint8_t *next0 = plan.src.row(plan.row0[ahead]);
+    const uint8_t *next1 = plan.src.row(plan.row1[ahead]);
     for (; x + 8 <= width; x += 8) {
+        const int32_t first = plan.colByte[size_t(x)], last = plan.colByte[size_t(x) + 7];
+        _mm_prefetch(reinterpret_cast<const char *>(next0 + first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next0 + last), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next1 + first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next1 + last), _MM_HINT_T0);
         const __m256i col = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plan.colByte.data() + x));
         const __m256i o0 = _mm256_add_epi32(col, left), o1 = _mm256_add_epi32(col, right);
         const __m256i g[4] = {_mm256_i32gather_epi32(p0, o0, 1), _mm256_i32gather_epi32(p0, o1, 1),

@@ -9,6 +9,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace {
 
 // Channel value at byte `shift / 8` of each gathered 8-byte group, as doubles.
@@ -66,7 +68,18 @@ void QuickSizeRowAvx512(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
     const __m256i lead = _mm256_set1_epi32(2);
     const __m512d r0 = _mm512_set1_pd(plan.rowW0[size_t(y)]);
     const __m512d r1 = _mm512_set1_pd(plan.rowW1[size_t(y)]);
+    // The source rows of a later output row are fetched into the cache while this one is
+    // computed: a reduction reads new rows for every output row, and waiting for them would
+    // cost more than the arithmetic.
+    const size_t ahead = std::min(size_t(y) + 2, plan.row0.size() - 1);
+    const uint8_t *next0 = plan.src.row(plan.row0[ahead]);
+    const uint8_t *next1 = plan.src.row(plan.row1[ahead]);
     for (; x + 8 <= width; x += 8) {
+        const int32_t first = plan.colByte[size_t(x)], last = plan.colByte[size_t(x) + 7];
+        _mm_prefetch(reinterpret_cast<const char *>(next0 + first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next0 + last), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next1 + first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next1 + last), _MM_HINT_T0);
         const __m256i offsets = _mm256_sub_epi32(
             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plan.colByte.data() + x)), lead);
         const __m512i q0 = _mm512_i32gather_epi64(offsets, p0, 1);

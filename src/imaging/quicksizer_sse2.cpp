@@ -4,6 +4,9 @@
 #include "imaging/quicksizer_plan.h"
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
 
 
 namespace {
@@ -62,7 +65,17 @@ void QuickSizeRowSse2(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
     const uint8_t *p1 = plan.src.row(plan.row1[size_t(y)]);
     const __m128d r0 = _mm_set1_pd(plan.rowW0[size_t(y)]);
     const __m128d r1 = _mm_set1_pd(plan.rowW1[size_t(y)]);
+    // The source rows of a later output row are fetched into the cache while this one is
+    // computed (see the AVX-512 kernel).
+    const size_t ahead = std::min(size_t(y) + 2, plan.row0.size() - 1);
+    const uint8_t *next0 = plan.src.row(plan.row0[ahead]);
+    const uint8_t *next1 = plan.src.row(plan.row1[ahead]);
     for (; x + 2 <= width; x += 2) {
+        const int32_t first = plan.colByte[size_t(x)], last = plan.colByte[size_t(x) + 1];
+        _mm_prefetch(reinterpret_cast<const char *>(next0 + first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next0 + last), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next1 + first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next1 + last), _MM_HINT_T0);
         // Two bytes before the pair, inside the row from vectorStart on.
         const int ba = plan.colByte[size_t(x)] - 2, bb = plan.colByte[size_t(x) + 1] - 2;
         const TNEPairFields f0 = fields(p0 + ba, p0 + bb), f1 = fields(p1 + ba, p1 + bb);

@@ -1,0 +1,98 @@
+#include "files/transformer.h"
+
+#include "imaging/bitmapmemory.h"
+#include "imaging/quickrotater.h"
+#include "imaging/quicksizer.h"
+#include "imaging/resampler.h"
+#include "imaging/rotater.h"
+
+namespace {
+
+// Gives dst 24 bits and the rounded size. A destination that already has that size keeps
+// its pixels (a caller resuming at a start row relies on it); a new one gets memory whose
+// first touch is cheap, which matters for a large picture the engine then writes once.
+void sizeDestination(const TNESizeF &size, QImage &dst)
+{
+    const QSize rounded = RoundSize(size);
+    if (!dst.isNull() && dst.size() == rounded)
+        EnsurePixelFormat24(dst);
+    else if (rounded.width() >= 1 && rounded.height() >= 1)
+        dst = NewBitmap24(rounded.width(), rounded.height());
+    SetBitmapSize(size, dst);
+}
+
+class TNEBusyScope {
+public:
+    explicit TNEBusyScope(bool &flag) : flag_(flag) { flag_ = true; }
+    ~TNEBusyScope() { flag_ = false; }
+    TNEBusyScope(const TNEBusyScope &) = delete;
+    TNEBusyScope &operator=(const TNEBusyScope &) = delete;
+
+private:
+    bool &flag_;
+};
+
+} // namespace
+
+void TNEImageTransformer::Transform(const QImage &src, QImage &dst, const TNEImageAttr &attr,
+                                    const TNESizeF &clipSize, const TNESizeF &rotatedSize, int startRow)
+{
+    if (src.isNull())
+        return;
+    TNEBusyScope busy(busy_);
+    aborted_ = false;
+    QImage source = src; // the engines convert this shared copy, never the caller's picture
+    if (TransformKind(attr) != tkNone) {
+        sizeDestination(clipSize, dst);
+        rotate(source, dst, attr.Angle, rotatedSize, startRow);
+        return;
+    }
+    if (src.width() == clipSize.Width && src.height() == clipSize.Height) {
+        dst = src;
+        return;
+    }
+    sizeDestination(clipSize, dst);
+    resize(source, dst, startRow);
+}
+
+void TNEImageTransformer::forward(int row, int rowCount, bool &abort)
+{
+    if (onProgress_)
+        onProgress_(row, rowCount, abort);
+    aborted_ = abort;
+}
+
+void TNEImageTransformer::rotate(QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow)
+{
+    auto forwarder = [this](int row, int rowCount, bool &abort) { forward(row, rowCount, abort); };
+    if (quality_ == iqHigh) {
+        TNEImageRotater rotater;
+        rotater.SetBackColor(backColor_);
+        rotater.SetOnProgress(forwarder);
+        rotater.SetAngle(angle);
+        rotater.SetFilter(lowpassLocus_, samplingRadius_);
+        rotater.Rotate(src, dst, rotatedSize.Width, rotatedSize.Height, startRow);
+    } else if (quality_ == iqFast) {
+        TNEQuickRotater rotater;
+        rotater.SetBackColor(backColor_);
+        rotater.SetOnProgress(forwarder);
+        rotater.SetAngle(angle);
+        rotater.Rotate(src, dst, rotatedSize.Width, rotatedSize.Height, startRow);
+    }
+}
+
+void TNEImageTransformer::resize(QImage &src, QImage &dst, int startRow)
+{
+    auto forwarder = [this](int row, int rowCount, bool &abort) { forward(row, rowCount, abort); };
+    if (quality_ == iqHigh) {
+        TNEImageSizer sizer;
+        sizer.SetOnProgress(forwarder);
+        sizer.SetLowpassLocus(lowpassLocus_);
+        sizer.SetSamplingRadius(samplingRadius_);
+        sizer.Resize(src, dst, startRow);
+    } else if (quality_ == iqFast) {
+        TNEQuickSizer sizer;
+        sizer.SetOnProgress(forwarder);
+        sizer.Resize(src, dst, startRow);
+    }
+}
