@@ -6,6 +6,7 @@
 #include "files/safefile.h"
 #include "files/video.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,19 +106,34 @@ QImage loadJpegOrPng(const QString &fileName, TNEImageFormat format)
                             : DecodePng(data.constData(), data.size());
 }
 
+void writeEncoded(const QString &target, const QByteArray &encoded)
+{
+    WriteFileSafely(target, [&](QIODevice &file) { WriteBytes(file, encoded.constData(), encoded.size()); });
+}
+
+void writeBmp(const QImage &bitmap, const QString &target)
+{
+    // Encoded in memory first, so that a failing write is told apart from a failing encoder.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    EncodeBmp(bitmap, &buffer);
+    writeEncoded(target, encoded);
+}
+
 void writeJpeg(const QImage &bitmap, const QString &target, const TNEImageMeta &meta, int quality)
 {
     const QByteArray encoded = EncodeJpeg(bitmap, quality);
     const QByteArray exif = IsEmptyImageMeta(meta) ? QByteArray() : ExifHeaderBlock(meta);
     WriteFileSafely(target, [&](QIODevice &file) {
         if (exif.isEmpty()) {
-            file.write(encoded);
+            WriteBytes(file, encoded.constData(), encoded.size());
             return;
         }
         // The EXIF block begins with its own start-of-image marker, so the encoder's stream
         // follows it without its first two bytes.
-        file.write(exif);
-        file.write(encoded.constData() + 2, encoded.size() - 2);
+        WriteBytes(file, exif.constData(), exif.size());
+        WriteBytes(file, encoded.constData() + 2, encoded.size() - 2);
     });
 }
 
@@ -129,7 +145,7 @@ void writePng(const QImage &bitmap, const QString &target, const TNEImageMeta &m
     if (!IsEmptyImageMeta(meta))
         WritePngCreationTime(&png, meta);
     const QByteArray encoded = EncodePng(png);
-    WriteFileSafely(target, [&](QIODevice &file) { file.write(encoded); });
+    writeEncoded(target, encoded);
 }
 
 } // namespace
@@ -232,7 +248,7 @@ void TNEImageHandler::SaveImage(const QImage &bitmap, TNEImageFormat format, con
     CloseCachedImageStream(target);
     switch (format) {
     case ifBitmap:
-        WriteFileSafely(target, [&](QIODevice &file) { EncodeBmp(bitmap, &file); });
+        writeBmp(bitmap, target);
         break;
     case ifJpeg:
         writeJpeg(bitmap, target, meta, jpegQuality);

@@ -13,6 +13,12 @@ namespace {
 
 } // namespace
 
+void WriteBytes(QIODevice &file, const char *data, qint64 size)
+{
+    if (file.write(data, size) != size)
+        throw ENEImageFileErr(QStringLiteral("Cannot write the file: %1").arg(file.errorString()));
+}
+
 void WriteFileSafely(const QString &fileName, const std::function<void(QIODevice &)> &write)
 {
     // QSaveFile writes to a temporary file in the same folder and renames it over the target

@@ -13,3 +13,7 @@ class QIODevice;
 // fails, the temporary file is removed, an existing fileName stays as it was, and
 // ENEImageFileErr is raised (or write's own exception passes on).
 void WriteFileSafely(const QString &fileName, const std::function<void(QIODevice &)> &write);
+
+// Writes size bytes to file; raises ENEImageFileErr unless all of them were written (a file
+// device reports a short write, as at a file-size limit, only through its count).
+void WriteBytes(QIODevice &file, const char *data, qint64 size);
