@@ -43,31 +43,30 @@ int windowBound(double halfWidth)
 }
 
 // Scratch for every thread, carved from one block: the arrays of TNERotaterScratch, each
-// with 8 spare elements for the vector loops.
+// with 8 spare elements for the vector loops (padding arguments start as zeros).
 class ScratchSet {
 public:
-    ScratchSet(int maxCols, int maxRows, int threads)
-        : cols_(std::size_t(maxCols)), rows_(std::size_t(maxRows)),
-          doublesPer_(std::max(cols_, rows_) + 8 + rows_ + 8 + cols_ + 8 + 3 * cols_ + 8),
-          doubles_(doublesPer_ * threads), pointers_(rows_ * threads)
+    ScratchSet(const TNERotaterPlan &plan, int threads)
+        : batchDoubles_(std::size_t(RotaterBatch) * RotaterPixelStride(plan) + 8),
+          sumDoubles_(3 * std::size_t(plan.maxCols) + 8), perThread_(2 * batchDoubles_ + sumDoubles_),
+          doubles_(perThread_ * threads), rows_(std::size_t(plan.maxRows)), pointers_(rows_ * threads)
     {
     }
 
     TNERotaterScratch of(int thread)
     {
         TNERotaterScratch s;
-        double *d = doubles_.data() + doublesPer_ * thread;
-        s.args = d;
-        s.rowWeights = s.args + std::max(cols_, rows_) + 8;
-        s.colWeights = s.rowWeights + rows_ + 8;
-        s.columnSums = s.colWeights + cols_ + 8;
+        s.args = doubles_.data() + perThread_ * thread;
+        s.weights = s.args + batchDoubles_;
+        s.columnSums = s.weights + batchDoubles_;
         s.rows = pointers_.data() + rows_ * thread;
         return s;
     }
 
 private:
-    std::size_t cols_, rows_, doublesPer_;
+    std::size_t batchDoubles_, sumDoubles_, perThread_;
     TNELargeArray<double> doubles_;
+    std::size_t rows_;
     std::vector<const uint8_t *> pointers_;
 };
 
@@ -132,7 +131,7 @@ void TNEImageRotater::Rotate(QImage &src, QImage &dst, double boxWidth, double b
     plan.src = ConstPixelViewOf(src);
 
     const int threads = EngineThreadCount();
-    ScratchSet scratch(plan.maxCols, plan.maxRows, threads);
+    ScratchSet scratch(plan, threads);
     std::vector<TNERotaterScratch> perThread;
     for (int t = 0; t < threads; ++t)
         perThread.push_back(scratch.of(t));

@@ -63,11 +63,19 @@ struct Avx2Ops {
             }
             const __m256d zero = _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ);
             const __m256d sinc = _mm256_blendv_pd(_mm256_div_pd(sine, pa), _mm256_set1_pd(1.0), zero);
-            const __m256d u = _mm256_div_pd(a, _mm256_set1_pd(locus));
+            const __m256d u = locus == 1.0 ? a : _mm256_div_pd(a, _mm256_set1_pd(locus)); // a / 1 is a
             const __m256d lorentz = _mm256_div_pd(_mm256_set1_pd(1.0),
                                                   _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_set1_pd(1.0)));
             _mm256_storeu_pd(w + i, _mm256_mul_pd(sinc, lorentz));
         }
+    }
+
+    // w and its spare elements past n are divided a whole register at a time.
+    static void divide(double *w, int n, double sum)
+    {
+        const __m256d divisor = _mm256_set1_pd(sum);
+        for (int i = 0; i < n; i += 4)
+            _mm256_storeu_pd(w + i, _mm256_div_pd(_mm256_loadu_pd(w + i), divisor));
     }
 
     static void columnSums(const uint8_t *const *rows, const double *w, int nRows, int count, double *sums)

@@ -1,5 +1,5 @@
 // AVX-512 variant of the rotater's inner loops: kernel values eight at a time with the fast
-// sine of rotatersine.h (same steps, lane by lane), column sums of up to 32 values per pass
+// sine of rotatersine.h (same steps, lane by lane), column sums of up to 24 values per pass
 // over the window rows with masked loads. Separate multiplies and adds only, so the bytes
 // equal the scalar variant's.
 #include "imaging/rotaterkernels.h"
@@ -72,33 +72,42 @@ struct Avx512Ops {
             }
             const __mmask8 zero = _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ);
             const __m512d sinc = _mm512_mask_blend_pd(zero, _mm512_div_pd(sine, pa), _mm512_set1_pd(1.0));
-            const __m512d u = _mm512_div_pd(a, _mm512_set1_pd(locus));
+            const __m512d u = locus == 1.0 ? a : _mm512_div_pd(a, _mm512_set1_pd(locus)); // a / 1 is a
             const __m512d lorentz = _mm512_div_pd(_mm512_set1_pd(1.0),
                                                   _mm512_add_pd(_mm512_mul_pd(u, u), _mm512_set1_pd(1.0)));
             _mm512_storeu_pd(w + i, _mm512_mul_pd(sinc, lorentz));
         }
     }
 
+    // w and its spare elements past n are divided a whole register at a time.
+    static void divide(double *w, int n, double sum)
+    {
+        const __m512d divisor = _mm512_set1_pd(sum);
+        for (int i = 0; i < n; i += 8)
+            _mm512_storeu_pd(w + i, _mm512_div_pd(_mm512_loadu_pd(w + i), divisor));
+    }
+
+    // Three registers (8 pixels of the window) per pass over the window rows.
     static void columnSums(const uint8_t *const *rows, const double *w, int nRows, int count, double *sums)
     {
-        for (int v = 0; v < count; v += 32) {
-            const __mmask8 m0 = maskFor(count - v), m1 = maskFor(count - v - 8);
-            const __mmask8 m2 = maskFor(count - v - 16), m3 = maskFor(count - v - 24);
-            __m512d a0 = _mm512_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
-            for (int t = 0; t < nRows; ++t) {
-                const __m512d wt = _mm512_set1_pd(w[t]);
-                const uint8_t *p = rows[t] + v;
-                a0 = _mm512_add_pd(a0, _mm512_mul_pd(wt, load8(p, m0)));
-                if (m1) {
+        for (int v = 0; v < count; v += 24) {
+            const __mmask8 m0 = maskFor(count - v), m1 = maskFor(count - v - 8), m2 = maskFor(count - v - 16);
+            __m512d a0 = _mm512_setzero_pd(), a1 = a0, a2 = a0;
+            if (m1) {
+                for (int t = 0; t < nRows; ++t) {
+                    const __m512d wt = _mm512_set1_pd(w[t]);
+                    const uint8_t *p = rows[t] + v;
+                    a0 = _mm512_add_pd(a0, _mm512_mul_pd(wt, load8(p, m0)));
                     a1 = _mm512_add_pd(a1, _mm512_mul_pd(wt, load8(p + 8, m1)));
                     a2 = _mm512_add_pd(a2, _mm512_mul_pd(wt, load8(p + 16, m2)));
-                    a3 = _mm512_add_pd(a3, _mm512_mul_pd(wt, load8(p + 24, m3)));
                 }
+            } else {
+                for (int t = 0; t < nRows; ++t)
+                    a0 = _mm512_add_pd(a0, _mm512_mul_pd(_mm512_set1_pd(w[t]), load8(rows[t] + v, m0)));
             }
             _mm512_mask_storeu_pd(sums + v, m0, a0);
             _mm512_mask_storeu_pd(sums + v + 8, m1, a1);
             _mm512_mask_storeu_pd(sums + v + 16, m2, a2);
-            _mm512_mask_storeu_pd(sums + v + 24, m3, a3);
         }
     }
 

@@ -20,9 +20,15 @@ struct ScalarOps {
                 const double pa = std::numbers::pi * a;
                 sinc = (exactSine ? std::sin(pa) : rotatersine::Sin(pa)) / pa;
             }
-            const double u = a / locus;
+            const double u = locus == 1.0 ? a : a / locus; // a / 1 is a
             w[i] = sinc * (1.0 / (u * u + 1.0));
         }
+    }
+
+    static void divide(double *w, int n, double sum)
+    {
+        for (int i = 0; i < n; ++i)
+            w[i] /= sum;
     }
 
     static void columnSums(const uint8_t *const *rows, const double *w, int nRows, int count, double *sums)

@@ -11,17 +11,15 @@
 
 namespace {
 
-// Divides the weights by their sum (added in tap order) unless it is exactly 1. Taps with
-// weight exactly 0, which the algorithm drops, are kept: adding 0 to the sum, or 0 x value
-// to a finite sum, changes nothing.
-inline void normaliseWeights(double *w, int n)
+// The sum of the weights added in tap order. Taps with weight exactly 0, which the
+// algorithm drops, are kept: adding 0 to the sum, or 0 x value to a finite sum, changes
+// nothing. The weights are then divided by the sum unless it is exactly 1 (Ops::divide).
+inline double weightSum(const double *w, int n)
 {
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         sum += w[i];
-    if (sum != 1.0)
-        for (int i = 0; i < n; ++i)
-            w[i] /= sum;
+    return sum;
 }
 
 // Points rows[t] at window row t from column c0 on: into the source when the row lies
@@ -38,23 +36,66 @@ inline void windowRows(const TNERotaterPlan &plan, const TNERotaterScratch &scra
 // Column sums of the window columns left and right of the source: every pixel of them is
 // the background, so each equals the sum over the row taps of weight x background.
 template <class Ops>
-void backgroundColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int nRows, int left,
-                       int right, int cols)
+void backgroundColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, const double *rowWeights,
+                       int nRows, int left, int right, int cols)
 {
-    double back[4];
+    double back[32]; // room for a full vector pass of the column-sum loop
     for (int t = 0; t < nRows; ++t)
         scratch.rows[t] = plan.backRow;
-    Ops::columnSums(scratch.rows, scratch.rowWeights, nRows, 3, back);
+    Ops::columnSums(scratch.rows, rowWeights, nRows, 3, back);
     for (int k = 0; k < cols; ++k)
         if (k < left || k >= cols - right)
             std::memcpy(scratch.columnSums + 3 * k, back, sizeof(double) * 3);
 }
 
+// One destination pixel whose window meets the source.
+struct PendingPixel {
+    uint8_t *out;
+    int i0, j0, cols, rows;
+    double *rowWeights, *colWeights;
+};
+
+// The rest of a pending pixel once its kernel values exist: normalisation, column sums over
+// the window rows, the weighted sum of the column sums.
+template <class Ops>
+void finishPixel(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, PendingPixel &p)
+{
+    double *rowWeights = p.rowWeights, *colWeights = p.colWeights;
+    const double rowSum = weightSum(rowWeights, p.rows);
+    const double colSum = weightSum(colWeights, p.cols);
+    if (rowSum != 1.0)
+        Ops::divide(rowWeights, p.rows, rowSum);
+    if (colSum != 1.0)
+        Ops::divide(colWeights, p.cols, colSum);
+    // Only the columns inside the source are read from it.
+    const int width = plan.src.width;
+    const int last = p.i0 + p.cols - 1;
+    const int c0 = p.i0 < 0 ? 0 : p.i0, c1 = last >= width ? width - 1 : last;
+    if (c0 > p.i0 || c1 < last)
+        backgroundColumns<Ops>(plan, scratch, rowWeights, p.rows, c0 - p.i0, last - c1, p.cols);
+    windowRows(plan, scratch, c0, p.j0, p.rows);
+    Ops::columnSums(scratch.rows, rowWeights, p.rows, 3 * (c1 - c0 + 1), scratch.columnSums + 3 * (c0 - p.i0));
+    Ops::combine(scratch.columnSums, colWeights, p.cols, p.out);
+}
+
+// Pixels are handled in batches of RotaterBatch: the kernel values of the whole batch are
+// computed in one vector pass (independent work the processor can overlap), then each pixel
+// is finished. The arguments of pixel b lie at args + b * stride: its window rows, then from
+// rowStride on its window columns; the weights at the same places of weights.
 template <class Ops>
 void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y, uint8_t *out)
 {
     const double ry = (y - plan.dstCY) / plan.scaleY;
     const int width = plan.src.width, height = plan.src.height;
+    const int rowStride = RotaterRowStride(plan), stride = RotaterPixelStride(plan);
+    PendingPixel batch[RotaterBatch];
+    int pending = 0;
+    auto flush = [&] {
+        Ops::weights(scratch.args, pending * stride, plan.locus, plan.exactSine, scratch.weights);
+        for (int b = 0; b < pending; ++b)
+            finishPixel<Ops>(plan, scratch, batch[b]);
+        pending = 0;
+    };
     for (int x = 0; x < plan.dstWidth; ++x, out += 3) {
         const double rx = (x - plan.dstCX) / plan.scaleX;
         const double px = plan.cosT * rx - plan.sinT * ry + plan.srcCX;
@@ -66,25 +107,24 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
             std::memcpy(out, plan.back, 3);
             continue;
         }
-        const int i0 = int(i0d), j0 = int(j0d);
-        const int cols = int(i1d) - i0 + 1, nRows = int(j1d) - j0 + 1;
-        for (int t = 0; t < nRows; ++t)
-            scratch.args[t] = (py - (j0 + t)) / plan.stepY;
-        Ops::weights(scratch.args, nRows, plan.locus, plan.exactSine, scratch.rowWeights);
-        normaliseWeights(scratch.rowWeights, nRows);
-        // Only the columns inside the source are read from it.
-        const int c0 = i0 < 0 ? 0 : i0, c1 = i0 + cols > width ? width - 1 : i0 + cols - 1;
-        if (c0 > i0 || c1 < i0 + cols - 1)
-            backgroundColumns<Ops>(plan, scratch, nRows, c0 - i0, i0 + cols - 1 - c1, cols);
-        windowRows(plan, scratch, c0, j0, nRows);
-        Ops::columnSums(scratch.rows, scratch.rowWeights, nRows, 3 * (c1 - c0 + 1),
-                        scratch.columnSums + 3 * (c0 - i0));
-        for (int k = 0; k < cols; ++k)
-            scratch.args[k] = (px - (i0 + k)) / plan.stepX;
-        Ops::weights(scratch.args, cols, plan.locus, plan.exactSine, scratch.colWeights);
-        normaliseWeights(scratch.colWeights, cols);
-        Ops::combine(scratch.columnSums, scratch.colWeights, cols, out);
+        PendingPixel &p = batch[pending];
+        p.out = out;
+        p.i0 = int(i0d);
+        p.j0 = int(j0d);
+        p.cols = int(i1d) - p.i0 + 1;
+        p.rows = int(j1d) - p.j0 + 1;
+        double *args = scratch.args + std::size_t(pending) * stride;
+        for (int t = 0; t < p.rows; ++t)
+            args[t] = (py - (p.j0 + t)) / plan.stepY;
+        for (int k = 0; k < p.cols; ++k)
+            args[rowStride + k] = (px - (p.i0 + k)) / plan.stepX;
+        p.rowWeights = scratch.weights + std::size_t(pending) * stride;
+        p.colWeights = p.rowWeights + rowStride;
+        if (++pending == RotaterBatch)
+            flush();
     }
+    if (pending)
+        flush();
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // bits, so q times each of them is exact for the small q of kernel arguments); then
 // sin x = +-sin r or +-cos r by the quadrant q mod 4, with r in [-pi/4, pi/4]:
 // sin r = r + r^3 S(r^2) and cos r = 1 - r^2/2 + r^4 C(r^2) from their Taylor series (up to
-// r^21 and r^20; the truncation error lies far below one unit in the last place). Separate
+// r^17 and r^16; the next terms stay below 1e-19 on [-pi/4, pi/4], far below one unit in
+// the last place). Separate
 // multiplies and adds, no fused operations. Accurate to one unit in the last place for the
 // arguments of the kernel (|x| below a few hundred).
 #pragma once
@@ -17,9 +18,9 @@ inline constexpr double HalfPiB = 3.1786509424591713469e-08 / 2;
 inline constexpr double HalfPiC = 1.2246467864107188502e-16 / 2;
 inline constexpr double HalfPiD = 1.2736634327021899816e-24 / 2;
 
-// Taylor coefficients, highest first: sin from r^21 down to r^3, cos from r^20 down to r^4.
-inline constexpr double SinCoeff[] = {1.0 / 51090942171709440000.0, -1.0 / 121645100408832000.0, 1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0, -1.0 / 5040.0, 1.0 / 120.0, -1.0 / 6.0};
-inline constexpr double CosCoeff[] = {1.0 / 2432902008176640000.0, -1.0 / 6402373705728000.0, 1.0 / 20922789888000.0, -1.0 / 87178291200.0, 1.0 / 479001600.0, -1.0 / 3628800.0, 1.0 / 40320.0, -1.0 / 720.0, 1.0 / 24.0};
+// Taylor coefficients, highest first: sin from r^17 down to r^3, cos from r^16 down to r^4.
+inline constexpr double SinCoeff[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0, -1.0 / 5040.0, 1.0 / 120.0, -1.0 / 6.0};
+inline constexpr double CosCoeff[] = {1.0 / 20922789888000.0, -1.0 / 87178291200.0, 1.0 / 479001600.0, -1.0 / 3628800.0, 1.0 / 40320.0, -1.0 / 720.0, 1.0 / 24.0};
 inline constexpr int SinCount = sizeof(SinCoeff) / sizeof(SinCoeff[0]);
 inline constexpr int CosCount = sizeof(CosCoeff) / sizeof(CosCoeff[0]);
 
