@@ -1,0 +1,28 @@
+// Every message to the user and every question goes through these functions; each also
+// passes the log (ui/log.h).
+#pragma once
+
+#include "ui/log.h"
+
+#include <QString>
+#include <exception>
+
+// Trims the text, logs it with its kind (kinds 0-2 only) and, when show is true, shows a
+// message box titled and iconed by kind with an OK button.
+void ReportMessage(const QString &text, TNEMessageKind kind, bool show);
+
+// Asks a Yes/No question ("Confirm", Yes the default button) when ask is true, else takes
+// defaultAnswer without showing anything. Logs the question and then the answer as warnings:
+// the text, " ", "Yes" or "No", " (selected)" or " (defaulted)", ".".
+bool AskConfirmation(const QString &text, bool ask, bool defaultAnswer);
+
+// Builds the error report (lines joined by CR): the trimmed text; "ClassName: message" of the
+// exception when it has a message; "@" and the number of this report point; the last system
+// error when there is one. Passes it to ReportMessage as an error.
+void ReportError(const QString &text, const std::exception *error, bool show);
+
+// The number that ReportError prints after "@".
+constexpr int ReportErrorPoint = 1;
+
+// The class name an error report gives an exception.
+QString ExceptionClassName(const std::exception &error);
