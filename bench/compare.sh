@@ -117,7 +117,7 @@ vips_args() {
     case $1 in
     w1) echo "reduce $WORK/w1.v $WORK/out.v 4 4 --kernel lanczos3" ;;
     w2) echo "resize $WORK/w2.v $WORK/out.v 3 --vscale 2.9985007496251876 --kernel lanczos3" ;;
-    w3) echo "rotate $WORK/w3.v $WORK/out.v -17.5 --interpolate bicubic --background 255,255,255" ;;
+    w3) echo "rotate $WORK/w3.v $WORK/out.v 342.5 --interpolate bicubic --background 255,255,255" ;;
     w4) echo "reduce $WORK/w1.v $WORK/out.v 3.75 3.7488284910965324 --kernel linear" ;;
     esac
 }

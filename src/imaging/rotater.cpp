@@ -47,7 +47,7 @@ int windowBound(double halfWidth)
 class ScratchSet {
 public:
     ScratchSet(const TNERotaterPlan &plan, int threads)
-        : batchDoubles_(std::size_t(RotaterBatch) * RotaterPixelStride(plan) + 8),
+        : batchDoubles_(std::size_t(RotaterBatch) * (plan.maxRows + plan.maxCols) + 8),
           sumDoubles_(3 * std::size_t(plan.maxCols) + 8), perThread_(2 * batchDoubles_ + sumDoubles_),
           doubles_(perThread_ * threads), rows_(std::size_t(plan.maxRows)), pointers_(rows_ * threads)
     {

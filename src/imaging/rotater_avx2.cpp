@@ -70,12 +70,15 @@ struct Avx2Ops {
         }
     }
 
-    // w and its spare elements past n are divided a whole register at a time.
+    // Exactly n weights: the next pixel's weights follow.
     static void divide(double *w, int n, double sum)
     {
         const __m256d divisor = _mm256_set1_pd(sum);
-        for (int i = 0; i < n; i += 4)
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
             _mm256_storeu_pd(w + i, _mm256_div_pd(_mm256_loadu_pd(w + i), divisor));
+        for (; i < n; ++i)
+            w[i] /= sum;
     }
 
     static void columnSums(const uint8_t *const *rows, const double *w, int nRows, int count, double *sums)

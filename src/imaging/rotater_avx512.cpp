@@ -15,6 +15,25 @@
 
 namespace {
 
+inline __m512d sinPoly(__m512d r, __m512d s)
+{
+    using namespace rotatersine;
+    __m512d ps = _mm512_set1_pd(SinCoeff[0]);
+    for (int i = 1; i < SinCount; ++i)
+        ps = _mm512_add_pd(_mm512_mul_pd(ps, s), _mm512_set1_pd(SinCoeff[i]));
+    return _mm512_add_pd(r, _mm512_mul_pd(_mm512_mul_pd(r, s), ps));
+}
+
+inline __m512d cosPoly(__m512d s)
+{
+    using namespace rotatersine;
+    __m512d pc = _mm512_set1_pd(CosCoeff[0]);
+    for (int i = 1; i < CosCount; ++i)
+        pc = _mm512_add_pd(_mm512_mul_pd(pc, s), _mm512_set1_pd(CosCoeff[i]));
+    return _mm512_add_pd(_mm512_set1_pd(1.0),
+                         _mm512_add_pd(_mm512_mul_pd(s, _mm512_set1_pd(-0.5)), _mm512_mul_pd(_mm512_mul_pd(s, s), pc)));
+}
+
 inline __m512d fastSin(__m512d x)
 {
     using namespace rotatersine;
@@ -24,20 +43,19 @@ inline __m512d fastSin(__m512d x)
     r = _mm512_sub_pd(r, _mm512_mul_pd(q, _mm512_set1_pd(HalfPiC)));
     r = _mm512_sub_pd(r, _mm512_mul_pd(q, _mm512_set1_pd(HalfPiD)));
     const __m512d s = _mm512_mul_pd(r, r);
-    __m512d ps = _mm512_set1_pd(SinCoeff[0]);
-    for (int i = 1; i < SinCount; ++i)
-        ps = _mm512_add_pd(_mm512_mul_pd(ps, s), _mm512_set1_pd(SinCoeff[i]));
-    __m512d pc = _mm512_set1_pd(CosCoeff[0]);
-    for (int i = 1; i < CosCount; ++i)
-        pc = _mm512_add_pd(_mm512_mul_pd(pc, s), _mm512_set1_pd(CosCoeff[i]));
-    const __m512d sine = _mm512_add_pd(r, _mm512_mul_pd(_mm512_mul_pd(r, s), ps));
-    const __m512d cosine = _mm512_add_pd(_mm512_set1_pd(1.0),
-                                      _mm512_add_pd(_mm512_mul_pd(s, _mm512_set1_pd(-0.5)), _mm512_mul_pd(_mm512_mul_pd(s, s), pc)));
     // q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits: bit 0 picks
-    // the cosine, bit 1 the sign.
+    // the cosine, bit 1 the sign. Neighbouring kernel arguments mostly share the branch, so
+    // a polynomial no lane needs is skipped (the lanes' bits are the same either way).
     const __m512i bits = _mm512_castpd_si512(_mm512_add_pd(q, _mm512_set1_pd(6755399441055744.0)));
     const __mmask8 odd = _mm512_test_epi64_mask(bits, _mm512_set1_epi64(1));
-    const __m512d result = _mm512_mask_blend_pd(odd, sine, cosine);
+    __m512d result;
+    if (odd == 0) {
+        result = sinPoly(r, s);
+    } else if (odd == 0xFF) {
+        result = cosPoly(s);
+    } else {
+        result = _mm512_mask_blend_pd(odd, sinPoly(r, s), cosPoly(s));
+    }
     const __m512i sign = _mm512_slli_epi64(_mm512_srli_epi64(bits, 1), 63);
     return _mm512_xor_pd(result, _mm512_castsi512_pd(sign));
 }
@@ -79,12 +97,14 @@ struct Avx512Ops {
         }
     }
 
-    // w and its spare elements past n are divided a whole register at a time.
+    // Exactly n weights: the next pixel's weights follow.
     static void divide(double *w, int n, double sum)
     {
         const __m512d divisor = _mm512_set1_pd(sum);
-        for (int i = 0; i < n; i += 8)
-            _mm512_storeu_pd(w + i, _mm512_div_pd(_mm512_loadu_pd(w + i), divisor));
+        for (int i = 0; i < n; i += 8) {
+            const __mmask8 mask = maskFor(n - i);
+            _mm512_mask_storeu_pd(w + i, mask, _mm512_div_pd(_mm512_maskz_loadu_pd(mask, w + i), divisor));
+        }
     }
 
     // Three registers (8 pixels of the window) per pass over the window rows.

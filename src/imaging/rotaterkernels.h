@@ -24,20 +24,10 @@ struct TNERotaterPlan {
 // Pixels whose kernel values are computed together.
 constexpr int RotaterBatch = 8;
 
-// Room for one pixel's window rows (rounded up to whole 8-double registers) and for its
-// window rows and columns.
-inline int RotaterRowStride(const TNERotaterPlan &plan)
-{
-    return (plan.maxRows + 7) / 8 * 8;
-}
-inline int RotaterPixelStride(const TNERotaterPlan &plan)
-{
-    return RotaterRowStride(plan) + (plan.maxCols + 7) / 8 * 8;
-}
 
 // Scratch of one thread.
 struct TNERotaterScratch {
-    double *args = nullptr;       // RotaterBatch x RotaterPixelStride kernel arguments
+    double *args = nullptr;       // RotaterBatch x (maxRows + maxCols) + 8 kernel arguments
     double *weights = nullptr;    // the kernel values, laid out as args
     double *columnSums = nullptr; // 3 x maxCols + 8
     const uint8_t **rows = nullptr; // maxRows row starts

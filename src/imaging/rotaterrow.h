@@ -80,21 +80,20 @@ void finishPixel(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, P
 
 // Pixels are handled in batches of RotaterBatch: the kernel values of the whole batch are
 // computed in one vector pass (independent work the processor can overlap), then each pixel
-// is finished. The arguments of pixel b lie at args + b * stride: its window rows, then from
-// rowStride on its window columns; the weights at the same places of weights.
+// is finished. The arguments lie back to back in args, per pixel its window rows, then its
+// window columns; the weights at the same places of weights.
 template <class Ops>
 void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y, uint8_t *out)
 {
     const double ry = (y - plan.dstCY) / plan.scaleY;
     const int width = plan.src.width, height = plan.src.height;
-    const int rowStride = RotaterRowStride(plan), stride = RotaterPixelStride(plan);
     PendingPixel batch[RotaterBatch];
-    int pending = 0;
+    int pending = 0, used = 0;
     auto flush = [&] {
-        Ops::weights(scratch.args, pending * stride, plan.locus, plan.exactSine, scratch.weights);
+        Ops::weights(scratch.args, used, plan.locus, plan.exactSine, scratch.weights);
         for (int b = 0; b < pending; ++b)
             finishPixel<Ops>(plan, scratch, batch[b]);
-        pending = 0;
+        pending = used = 0;
     };
     for (int x = 0; x < plan.dstWidth; ++x, out += 3) {
         const double rx = (x - plan.dstCX) / plan.scaleX;
@@ -113,13 +112,14 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
         p.j0 = int(j0d);
         p.cols = int(i1d) - p.i0 + 1;
         p.rows = int(j1d) - p.j0 + 1;
-        double *args = scratch.args + std::size_t(pending) * stride;
+        double *args = scratch.args + used;
         for (int t = 0; t < p.rows; ++t)
             args[t] = (py - (p.j0 + t)) / plan.stepY;
         for (int k = 0; k < p.cols; ++k)
-            args[rowStride + k] = (px - (p.i0 + k)) / plan.stepX;
-        p.rowWeights = scratch.weights + std::size_t(pending) * stride;
-        p.colWeights = p.rowWeights + rowStride;
+            args[p.rows + k] = (px - (p.i0 + k)) / plan.stepX;
+        p.rowWeights = scratch.weights + used;
+        p.colWeights = p.rowWeights + p.rows;
+        used += p.rows + p.cols;
         if (++pending == RotaterBatch)
             flush();
     }
