@@ -1,5 +1,8 @@
-// Draws Orbel's bundled sample pictures and writes each as BMP, JPEG and PNG:
+// Draws Orbel's bundled sample pictures and writes each as BMP, JPEG and PNG, plus samples
+// with camera metadata and a short clip:
 //   orbel-samplegen OUTPUT_FOLDER
+#include "camerasamples.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -128,9 +131,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orbel-samplegen: cannot create %s\n", argv[1]);
         return 1;
     }
-    bool ok = writeAll(drawLandscape(1600, 1067), folder, "landscape");
+    const QImage landscape = drawLandscape(1600, 1067);
+    const QImage portrait = drawPortrait(800, 1200);
+    bool ok = writeAll(landscape, folder, "landscape");
     ok = writeAll(drawTestCard(1280, 960), folder, "testcard") && ok;
-    ok = writeAll(drawPortrait(800, 1200), folder, "portrait") && ok;
+    ok = writeAll(portrait, folder, "portrait") && ok;
+    ok = WriteCameraSamples(folder, portrait, landscape) && ok;
     if (!ok) {
         std::fprintf(stderr, "orbel-samplegen: writing the samples failed\n");
         return 1;
