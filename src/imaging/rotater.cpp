@@ -48,7 +48,7 @@ class ScratchSet {
 public:
     ScratchSet(const TNERotaterPlan &plan, int threads)
         : batchDoubles_(std::size_t(RotaterBatch) * (plan.maxRows + plan.maxCols) + 8),
-          sumDoubles_(3 * std::size_t(plan.maxCols) + 8), perThread_(2 * batchDoubles_ + sumDoubles_),
+          sumDoubles_(std::size_t(RotaterBatch) * (3 * std::size_t(plan.maxCols) + 8)), perThread_(2 * batchDoubles_ + sumDoubles_),
           doubles_(perThread_ * threads), rows_(std::size_t(plan.maxRows)), pointers_(rows_ * threads)
     {
     }

@@ -29,7 +29,7 @@ constexpr int RotaterBatch = 8;
 struct TNERotaterScratch {
     double *args = nullptr;       // RotaterBatch x (maxRows + maxCols) + 8 kernel arguments
     double *weights = nullptr;    // the kernel values, laid out as args
-    double *columnSums = nullptr; // 3 x maxCols + 8
+    double *columnSums = nullptr; // RotaterBatch x (3 x maxCols + 8)
     const uint8_t **rows = nullptr; // maxRows row starts
 };
 

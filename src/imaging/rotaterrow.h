@@ -37,7 +37,7 @@ inline void windowRows(const TNERotaterPlan &plan, const TNERotaterScratch &scra
 // the background, so each equals the sum over the row taps of weight x background.
 template <class Ops>
 void backgroundColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, const double *rowWeights,
-                       int nRows, int left, int right, int cols)
+                       int nRows, int left, int right, int cols, double *columnSums)
 {
     double back[32]; // room for a full vector pass of the column-sum loop
     for (int t = 0; t < nRows; ++t)
@@ -45,7 +45,7 @@ void backgroundColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scra
     Ops::columnSums(scratch.rows, rowWeights, nRows, 3, back);
     for (int k = 0; k < cols; ++k)
         if (k < left || k >= cols - right)
-            std::memcpy(scratch.columnSums + 3 * k, back, sizeof(double) * 3);
+            std::memcpy(columnSums + 3 * k, back, sizeof(double) * 3);
 }
 
 // One destination pixel whose window meets the source.
@@ -53,12 +53,14 @@ struct PendingPixel {
     uint8_t *out;
     int i0, j0, cols, rows;
     double *rowWeights, *colWeights;
+    double *columnSums;
 };
 
-// The rest of a pending pixel once its kernel values exist: normalisation, column sums over
-// the window rows, the weighted sum of the column sums.
+// A pending pixel once its kernel values exist: normalisation and the column sums over the
+// window rows (the weighted sum of the column sums follows for the whole batch, so the sums
+// are read back long after they were stored).
 template <class Ops>
-void finishPixel(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, PendingPixel &p)
+void sumColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, PendingPixel &p)
 {
     double *rowWeights = p.rowWeights, *colWeights = p.colWeights;
     const double rowSum = weightSum(rowWeights, p.rows);
@@ -72,10 +74,9 @@ void finishPixel(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, P
     const int last = p.i0 + p.cols - 1;
     const int c0 = p.i0 < 0 ? 0 : p.i0, c1 = last >= width ? width - 1 : last;
     if (c0 > p.i0 || c1 < last)
-        backgroundColumns<Ops>(plan, scratch, rowWeights, p.rows, c0 - p.i0, last - c1, p.cols);
+        backgroundColumns<Ops>(plan, scratch, rowWeights, p.rows, c0 - p.i0, last - c1, p.cols, p.columnSums);
     windowRows(plan, scratch, c0, p.j0, p.rows);
-    Ops::columnSums(scratch.rows, rowWeights, p.rows, 3 * (c1 - c0 + 1), scratch.columnSums + 3 * (c0 - p.i0));
-    Ops::combine(scratch.columnSums, colWeights, p.cols, p.out);
+    Ops::columnSums(scratch.rows, rowWeights, p.rows, 3 * (c1 - c0 + 1), p.columnSums + 3 * (c0 - p.i0));
 }
 
 // Pixels are handled in batches of RotaterBatch: the kernel values of the whole batch are
@@ -92,7 +93,9 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
     auto flush = [&] {
         Ops::weights(scratch.args, used, plan.locus, plan.exactSine, scratch.weights);
         for (int b = 0; b < pending; ++b)
-            finishPixel<Ops>(plan, scratch, batch[b]);
+            sumColumns<Ops>(plan, scratch, batch[b]);
+        for (int b = 0; b < pending; ++b)
+            Ops::combine(batch[b].columnSums, batch[b].colWeights, batch[b].cols, batch[b].out);
         pending = used = 0;
     };
     for (int x = 0; x < plan.dstWidth; ++x, out += 3) {
@@ -119,6 +122,7 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
             args[p.rows + k] = (px - (p.i0 + k)) / plan.stepX;
         p.rowWeights = scratch.weights + used;
         p.colWeights = p.rowWeights + p.rows;
+        p.columnSums = scratch.columnSums + std::size_t(pending) * (3 * plan.maxCols + 8);
         used += p.rows + p.cols;
         if (++pending == RotaterBatch)
             flush();
