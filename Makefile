@@ -75,7 +75,7 @@ fuzz: deps
 	  -DORBEL_SANITIZE=asan -DORBEL_BUILD_FUZZ=ON -DORBEL_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target orbel_fuzzers
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-	  [ -x "$$f" ] || continue; n=$$(basename $$f); echo "== $$n ($(FUZZ_SECONDS) s)"; \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename $$f); echo "== $$n ($(FUZZ_SECONDS) s)"; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
 	    $(FUZZ_BUILD)/corpus/$$n $(FUZZ_BUILD)/fuzz/seeds/$$n || exit 1; \

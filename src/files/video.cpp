@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,6 +112,7 @@ public:
     bool convert(QImage &out) const;
 
 private:
+    bool findStreamInfo();
     bool seek(int64_t target);
     int receive(int64_t target, bool &done);
     int feed();
@@ -164,12 +166,26 @@ bool Capture::open(const QString &fileName)
     format_->max_analyze_duration = 5 * AV_TIME_BASE;
     if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0)
         return false; // format_ is freed by the failed open
-    if (avformat_find_stream_info(format_, nullptr) < 0)
+    if (!findStreamInfo())
         return false;
     for (unsigned i = 0; i < format_->nb_streams && stream_ < 0; ++i)
         if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
             stream_ = int(i);
     return stream_ >= 0;
+}
+
+// Probing decodes a few frames of every stream: with the size limit and on this thread only.
+bool Capture::findStreamInfo()
+{
+    std::vector<AVDictionary *> options(format_->nb_streams, nullptr);
+    for (AVDictionary *&o : options) {
+        av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+        av_dict_set_int(&o, "threads", 1, 0);
+    }
+    const int rc = avformat_find_stream_info(format_, options.empty() ? nullptr : options.data());
+    for (AVDictionary *&o : options)
+        av_dict_free(&o);
+    return rc >= 0;
 }
 
 bool Capture::openDecoder()
