@@ -1,0 +1,96 @@
+#include "ui/formkeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The settings of one window, kept as a child object of it.
+class FormKeys : public QObject {
+public:
+    explicit FormKeys(QWidget *form) : QObject(form) { setObjectName(QStringLiteral("orbel_formkeys")); }
+    TNEKeyEvent handler;
+    bool preview = false;
+};
+
+FormKeys *keysOf(const QWidget *form)
+{
+    for (QObject *child : form->children())
+        if (auto *keys = dynamic_cast<FormKeys *>(child))
+            return keys;
+    return nullptr;
+}
+
+// One application-wide filter dispatches key presses to the windows' handlers.
+class FormKeyFilter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        QWidget *form = widget->window();
+        const FormKeys *keys = keysOf(form);
+        if (!keys || !keys->handler)
+            return false;
+        // A key press travels from the focus widget up to the window; the handler sees it once:
+        // at its first receiver with key preview, at the window itself without.
+        const bool first = widget == QApplication::focusWidget() || (!QApplication::focusWidget() && widget == form);
+        if (keys->preview ? !first : widget != form)
+            return false;
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        int key = keyEvent->key();
+        const TNEKeyEvent handler = keys->handler;
+        handler(form, key, keyEvent->modifiers());
+        if (key != 0)
+            return false;
+        keyEvent->accept();
+        return true;
+    }
+};
+
+void ensureFilter()
+{
+    static QPointer<FormKeyFilter> filter;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new FormKeyFilter;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+}
+
+
+FormKeys *makeKeys(QWidget *form)
+{
+    ensureFilter();
+    FormKeys *keys = keysOf(form);
+    return keys ? keys : new FormKeys(form);
+}
+
+} // namespace
+
+TNEKeyEvent FormKeyDown(const QWidget *form)
+{
+    const FormKeys *keys = form ? keysOf(form) : nullptr;
+    return keys ? keys->handler : TNEKeyEvent();
+}
+
+void SetFormKeyDown(QWidget *form, const TNEKeyEvent &handler)
+{
+    if (form)
+        makeKeys(form)->handler = handler;
+}
+
+bool FormKeyPreview(const QWidget *form)
+{
+    const FormKeys *keys = form ? keysOf(form) : nullptr;
+    return keys && keys->preview;
+}
+
+void SetFormKeyPreview(QWidget *form, bool value)
+{
+    if (form)
+        makeKeys(form)->preview = value;
+}
