@@ -35,12 +35,12 @@ public:
         const FormKeys *keys = keysOf(form);
         if (!keys || !keys->handler)
             return false;
-        // A key press travels from the focus widget up to the window; the handler sees it once:
+        // A key press travels from its receiver up to the window; the handler sees it once:
         // at its first receiver with key preview, at the window itself without.
-        const bool first = widget == QApplication::focusWidget() || (!QApplication::focusWidget() && widget == form);
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const bool first = !isPropagation(keyEvent, widget);
         if (keys->preview ? !first : widget != form)
             return false;
-        auto *keyEvent = static_cast<QKeyEvent *>(event);
         int key = keyEvent->key();
         const TNEKeyEvent handler = keys->handler;
         handler(form, key, keyEvent->modifiers());
@@ -49,6 +49,24 @@ public:
         keyEvent->accept();
         return true;
     }
+
+private:
+    // The same event handed on to a parent of the widget that had it last.
+    bool isPropagation(const QKeyEvent *event, QWidget *widget)
+    {
+        const bool same = event == last_ && event->timestamp() == lastTime_ && event->key() == lastKey_ &&
+                          lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_);
+        last_ = event;
+        lastTime_ = event->timestamp();
+        lastKey_ = event->key();
+        lastReceiver_ = widget;
+        return same;
+    }
+
+    const QKeyEvent *last_ = nullptr;
+    quint64 lastTime_ = 0;
+    int lastKey_ = 0;
+    QPointer<QWidget> lastReceiver_;
 };
 
 void ensureFilter()

@@ -1,0 +1,36 @@
+#include "ui/pickercontroller.h"
+
+#include "ui/listview.h"
+#include "ui/picker.h"
+
+TNEPickerController::TNEPickerController(TNEListView *view, TNEPicker *picker)
+    : TNEListController(view), picker_(picker)
+{
+}
+
+void TNEPickerController::ViewKeyDown(int &key, Qt::KeyboardModifiers modifiers)
+{
+    TNEListController::ViewKeyDown(key, modifiers);
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        key = 0;
+        picker_->ChooseFocused();
+        break;
+    case Qt::Key_F5:
+        key = 0;
+        picker_->SetSelected(-1);
+        picker_->Refill();
+        break;
+    default: break;
+    }
+}
+
+void TNEPickerController::ViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos)
+{
+    if (button == Qt::LeftButton && View()->itemAt(pos))
+        picker_->ChooseFocused();
+}
