@@ -53,6 +53,25 @@ void readFromMemory(png_structp png, png_bytep target, size_t length)
     reader->position += length;
 }
 
+// libpng allocates a chunk's declared length before reading its data, so a damaged length
+// in a tiny file could claim gigabytes. Up to the first IDAT, a chunk that runs past the end
+// of the data marks where the data stops being trustworthy: libpng is handed only the bytes
+// before it and meets the end there, with the same error the read would have ended in.
+// (IDAT data is read piecewise and never allocated whole; nothing after it is read.)
+size_t completeChunksBeforeImageData(const png_byte *data, size_t size)
+{
+    size_t pos = 8; // the signature
+    while (size >= 12 && pos <= size - 12) {
+        const size_t length = png_get_uint_32(data + pos);
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0)
+            break;
+        if (length > size - pos - 12)
+            return pos;
+        pos += 12 + length;
+    }
+    return size;
+}
+
 enum class TNEDecodeStep { Done, LibraryError, TooLarge, NoMemory };
 
 struct TNEPngDecoder {
@@ -157,7 +176,8 @@ QImage decode(const char *data, qsizetype size, bool keepPixels)
         throw ENEImageDecodeErr(QStringLiteral("PNG: Empty file"));
     TNEPngDecoder d;
     d.keepPixels = keepPixels;
-    d.reader = TNEMemoryReader{reinterpret_cast<const png_byte *>(data), size_t(size)};
+    const auto *bytes = reinterpret_cast<const png_byte *>(data);
+    d.reader = TNEMemoryReader{bytes, completeChunksBeforeImageData(bytes, size_t(size))};
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.error, recordError, ignoreWarning);
     if (d.png)
         d.info = png_create_info_struct(d.png);

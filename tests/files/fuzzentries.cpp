@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace fuzzentries {
@@ -52,8 +54,28 @@ int FuzzPngTime(const uint8_t *data, size_t size)
     });
 }
 
+// The largest picture any frame header (SOFn) in data declares, in pixels.
+uint64_t LargestJpegFrame(const uint8_t *data, size_t size)
+{
+    uint64_t largest = 0;
+    for (size_t i = 0; i + 9 <= size; ++i) {
+        const uint8_t m = data[i + 1];
+        if (data[i] != 0xFF || m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC)
+            continue;
+        const uint64_t height = uint64_t(data[i + 5]) << 8 | data[i + 6];
+        const uint64_t width = uint64_t(data[i + 7]) << 8 | data[i + 8];
+        largest = std::max(largest, width * height);
+    }
+    return largest;
+}
+
 int FuzzLoadJpeg(const uint8_t *data, size_t size)
 {
+    // libjpeg fills a truncated scan with grey, so a few bytes can declare (and rightly cost)
+    // the full decode of a picture within the program's limits; the fuzzer looks for faults,
+    // not for that cost, so it stays with pictures of up to 4 million pixels.
+    if (LargestJpegFrame(data, size) > (uint64_t(1) << 22))
+        return 0;
     const QByteArray stream = Bytes(data, size);
     return Guarded([&] { DecodeJpeg(stream.constData(), stream.size()); });
 }
