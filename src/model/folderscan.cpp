@@ -26,8 +26,11 @@ struct DirCloser {
 std::vector<std::string> dotSuffixes(const QStringList &extensions)
 {
     std::vector<std::string> suffixes;
-    for (const QString &e : extensions)
-        suffixes.push_back("." + e.toLower().toStdString());
+    for (const QString &e : extensions) {
+        std::string suffix(1, '.');
+        suffix += e.toLower().toStdString();
+        suffixes.push_back(std::move(suffix));
+    }
     return suffixes;
 }
 
