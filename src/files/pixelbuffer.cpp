@@ -1,49 +1,21 @@
 #include "files/pixelbuffer.h"
 
-#include <sys/mman.h>
+#include "imaging/bitmapmemory.h"
 
-#include <cstdint>
+#include <cstddef>
+#include <limits>
 #include <new>
 
 namespace {
 
-constexpr size_t HugePage = size_t(2) << 20;
+// The block starts with its size (the cleanup function needs it); the pixels follow at a
+// cache-line boundary.
+constexpr std::size_t HeaderBytes = 64;
 
-struct TNEMappedBlock {
-    void *base;
-    size_t length;
-};
-
-void freeMappedBlock(void *info)
+void freeBlock(void *info)
 {
-    auto *block = static_cast<TNEMappedBlock *>(info);
-    munmap(block->base, block->length);
-    delete block;
-}
-
-// Maps size bytes (rounded up to whole huge pages) at a 2 MB boundary: reserves one huge page
-// more, then gives back the unaligned head and the tail.
-TNEMappedBlock *mapAligned(size_t size)
-{
-    const size_t length = (size + HugePage - 1) & ~(HugePage - 1);
-    const size_t reserve = length + HugePage;
-    void *raw = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
-    const size_t head = aligned - start;
-    if (head)
-        munmap(raw, head);
-    if (reserve - head > length)
-        munmap(reinterpret_cast<void *>(aligned + length), reserve - head - length);
-    void *base = reinterpret_cast<void *>(aligned);
-    // Only a hint: without huge pages the buffer works the same, only its first touch is slower.
-    madvise(base, length, MADV_HUGEPAGE);
-    auto *block = new (std::nothrow) TNEMappedBlock{base, length};
-    if (!block)
-        munmap(base, length);
-    return block;
+    auto *block = static_cast<std::size_t *>(info);
+    FreeLarge(block, *block);
 }
 
 } // namespace
@@ -54,13 +26,19 @@ QImage NewImageBuffer(int width, int height, QImage::Format format)
         return QImage();
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     // 32-bit aligned rows, as QImage lays out its own buffers.
-    const qsizetype bytesPerLine = ((qsizetype(width) * depth + 31) >> 5) << 2;
-    const size_t size = size_t(bytesPerLine) * size_t(height);
-    if (size < HugePage)
-        return QImage(width, height, format);
-    TNEMappedBlock *block = mapAligned(size);
-    if (!block)
+    const std::size_t bytesPerLine = ((std::size_t(width) * std::size_t(depth) + 31) >> 5) << 2;
+    if (bytesPerLine > std::size_t(std::numeric_limits<int>::max()))
         return QImage();
-    return QImage(static_cast<uchar *>(block->base), width, height, bytesPerLine, format,
-                  freeMappedBlock, block);
+    const std::size_t bytes = HeaderBytes + bytesPerLine * std::size_t(height);
+    void *block = nullptr;
+    try {
+        // Large blocks are mapped 2 MB aligned for transparent huge pages, so that the
+        // decoder's first write to each page is cheap.
+        block = AllocateLarge(bytes);
+    } catch (const std::bad_alloc &) {
+        return QImage();
+    }
+    *static_cast<std::size_t *>(block) = bytes;
+    uchar *pixels = static_cast<uchar *>(block) + HeaderBytes;
+    return QImage(pixels, width, height, qsizetype(bytesPerLine), format, freeBlock, block);
 }

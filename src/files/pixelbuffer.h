@@ -5,8 +5,9 @@
 
 #include <QImage>
 
-// A new bitmap of width x height in format whose pixels are uninitialised. The row stride is
-// the one QImage itself would choose. Buffers of 2 MB or more are mapped separately, aligned
-// to 2 MB and marked for huge pages; the bitmap frees them when its last copy goes away.
-// Gives a null image when the memory cannot be had. The caller has checked the size.
+// A new bitmap of width x height in format, its pixels zero, in a block of AllocateLarge
+// (large blocks 2 MB aligned and marked for huge pages, untouched until written). The row
+// stride is the one QImage itself would choose. The bitmap frees the block when its last copy
+// goes away. Gives a null image when the memory cannot be had. The caller has checked the
+// size against the program's limits.
 QImage NewImageBuffer(int width, int height, QImage::Format format);
