@@ -61,11 +61,12 @@ void readFromMemory(png_structp png, png_bytep target, size_t length)
 size_t completeChunksBeforeImageData(const png_byte *data, size_t size)
 {
     size_t pos = 8; // the signature
-    while (size >= 12 && pos <= size - 12) {
+    while (size >= 8 && pos <= size - 8) { // a whole chunk header (length, type) is there
         const size_t length = png_get_uint_32(data + pos);
         if (std::memcmp(data + pos + 4, "IDAT", 4) == 0)
             break;
-        if (length > size - pos - 12)
+        const size_t room = size - pos - 8; // bytes after the header
+        if (length > room || room - length < 4) // the data and its CRC
             return pos;
         pos += 12 + length;
     }
