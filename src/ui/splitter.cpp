@@ -278,8 +278,10 @@ bool TNEPanelSplitter::event(QEvent *event)
     const bool result = QWidget::event(event);
     if (event->type() == QEvent::ParentChange)
         ensureButton();
-    else if (event->type() == QEvent::Show && button_)
+    else if (event->type() == QEvent::Show && button_) {
+        placeButton();
         button_->show();
+    }
     else if (event->type() == QEvent::Hide && button_)
         button_->hide();
     return result;
