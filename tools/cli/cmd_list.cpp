@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -43,9 +44,33 @@ QString parseList(const QStringList &args, ListOptions &options)
     return options.folder.isEmpty() ? QStringLiteral("list needs a FOLDER") : QString();
 }
 
-QByteArray dateText(TDateTime date)
+// "YYYY-MM-DD HH:MM:SS" of a date; the same text as formatting FromDateTime(date), without a
+// time-zone look-up per line (a listing prints tens of thousands of them).
+std::string dateText(TDateTime date)
 {
-    return FromDateTime(date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    if (!(date >= 0 && date < 2958466.0)) // before 1899-12-30 or beyond 9999: the general way
+        return FromDateTime(date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    long long days = static_cast<long long>(date);
+    long long msec = std::llround((date - double(days)) * 86400000.0);
+    if (msec >= 86400000) {
+        msec -= 86400000;
+        ++days;
+    }
+    // Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
+    const long long z = days - 25569 + 719468;
+    const long long era = z / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const long long seconds = msec / 1000;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day, seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+    return text;
 }
 
 void printRecord(std::string &out, int index, const TNEImageAttr &attr)
@@ -54,7 +79,7 @@ void printRecord(std::string &out, int index, const TNEImageAttr &attr)
     out += '\t';
     out += attr.FileName.toStdString();
     out += '\t';
-    out += dateText(attr.FileDate).toStdString();
+    out += dateText(attr.FileDate);
     out += '\t';
     out += std::to_string(attr.FileSize);
     out += '\t';
@@ -64,7 +89,7 @@ void printRecord(std::string &out, int index, const TNEImageAttr &attr)
     out += '\t';
     out += QString::number(attr.Angle).toStdString();
     out += '\t';
-    out += attr.CameraDate != 0 ? dateText(attr.CameraDate).toStdString() : std::string("-");
+    out += attr.CameraDate != 0 ? dateText(attr.CameraDate) : std::string("-");
     out += '\n';
 }
 
