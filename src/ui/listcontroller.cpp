@@ -61,7 +61,7 @@ void TNEListController::ResetFind()
 
 bool TNEListController::FindNext(QTreeWidgetItem *from, bool inclusive)
 {
-    if (findText_.isEmpty())
+    if (findText_.isEmpty() || !view_)
         return false;
     int start = 0;
     if (from)
@@ -84,7 +84,11 @@ bool TNEListController::ItemMatches(const QTreeWidgetItem *item) const
     return false;
 }
 
-void TNEListController::ViewEntered() { SelectItem(view_, view_->currentItem()); }
+void TNEListController::ViewEntered()
+{
+    if (view_)
+        SelectItem(view_, view_->currentItem());
+}
 
 void TNEListController::ViewKeyDown(int &key, Qt::KeyboardModifiers modifiers)
 {

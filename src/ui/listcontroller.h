@@ -25,6 +25,8 @@ public:
     ~TNEListController() override;
 
     TNEListView *View() const { return view_; }
+    // Called by a view that is destroyed before its controller.
+    void ForgetView() { view_ = nullptr; }
     TNEObservationPoint &Observers() { return observers_; }
     quint8 Notification() const { return notification_; }
     QString FindText() const { return findText_; }

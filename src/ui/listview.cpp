@@ -27,6 +27,12 @@ TNEListView::TNEListView(QWidget *parent) : QTreeWidget(parent), header_(new TNE
     setAllColumnsShowFocus(true);
 }
 
+TNEListView::~TNEListView()
+{
+    if (controller_)
+        controller_->ForgetView();
+}
+
 int TNEListView::SortColumn() const { return header_->SortColumn(); }
 quint8 TNEListView::SortDirection() const { return header_->SortDirection(); }
 void TNEListView::SetSortColumn(int index) { header_->SetSortColumn(index); }

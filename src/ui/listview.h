@@ -13,6 +13,8 @@ class TNEListView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit TNEListView(QWidget *parent = nullptr);
+    // Tells the controller that its view goes.
+    ~TNEListView() override;
 
     TNESortHeader *SortHeader() const { return header_; }
     TNEListController *Controller() const { return controller_; }
