@@ -3,6 +3,7 @@
 // one place. Fails when a control paints nothing.
 #include "actionrecorder.h"
 #include "gallery.h"
+#include "listgallery.h"
 #include "ui/actionbars.h"
 #include "ui/actionbutton.h"
 #include "ui/actioncontroller.h"
@@ -256,7 +257,7 @@ std::vector<GalleryRow> glyphSection(QWidget *)
 const std::vector<GallerySection> &sections()
 {
     static const std::vector<GallerySection> list = {actionSection, toolStripSection, splitterSection, panelSection,
-                                                     glyphSection};
+                                                     ListGallerySection, glyphSection};
     return list;
 }
 
