@@ -8,6 +8,7 @@
 #include "ui/actionlock.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTest>
@@ -389,4 +390,36 @@ TEST(ActionButtons, PaintByState)
     f.controller.SetActionChecked(true, f.rec.A());
     f.controller.SetActionEnabled(false, f.rec.A());
     EXPECT_EQ(pixelOf(b, 1, 1), panel); // a disabled button shows no fill
+}
+
+TEST(ShortCuts, KeyEventsMapToTheStoredWords)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        TShortCut expected;
+        const char *text;
+    };
+    const Case cases[] = {
+        {Qt::Key_Insert, Qt::ControlModifier, 0x402D, "Ctrl+Ins"},
+        {Qt::Key_F2, Qt::AltModifier, 0x8071, "Alt+F2"},
+        {Qt::Key_F3, Qt::NoModifier, 0x0072, "F3"},
+        {Qt::Key_Delete, Qt::ControlModifier, 0x402E, "Ctrl+Del"},
+        {Qt::Key_Home, Qt::NoModifier, 0x0024, "Home"},
+        {Qt::Key_PageUp, Qt::NoModifier, 0x0021, "PgUp"},
+        {Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier, 0x6054, "Ctrl+Shift+T"}, // Qt orders the modifiers,
+        {Qt::Key_Escape, Qt::NoModifier, 0x001B, "Esc"},
+        {Qt::Key_F10, Qt::ShiftModifier, 0x2079, "Shift+F10"},
+        {Qt::Key_Backspace, Qt::NoModifier, 0x0008, "Backspace"},
+        {Qt::Key_Home, Qt::ShiftModifier | Qt::AltModifier, 0xA024, "Alt+Shift+Home"},
+        {Qt::Key_Return, Qt::ControlModifier, 0x400D, "Ctrl+Return"},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 0x400D, "Ctrl+Return"},
+        {Qt::Key_Shift, Qt::ShiftModifier, 0, ""}, // a lone modifier is no shortcut
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(ShortCutFromKeyEvent(&event), c.expected);
+        EXPECT_EQ(ShortCutToText(c.expected), QString(c.text));
+    }
 }
