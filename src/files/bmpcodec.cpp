@@ -1,6 +1,7 @@
 #include "files/bmpcodec.h"
 
 #include "files/imagehandler.h"
+#include "files/pixelbuffer.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -107,7 +108,12 @@ QImage DecodeBmp(QIODevice *device)
     checkPixelData(h, device->size());
     raiseQtAllocationLimit();
     QImageReader reader(device, "bmp");
+    // Qt decodes into a bitmap handed to it when size and format match; given one of huge
+    // pages, the first touch of the pixel memory no longer costs more than the decoding.
     QImage image;
+    const QImage::Format format = reader.imageFormat();
+    if (format != QImage::Format_Invalid && reader.size() == QSize(int(h.width), int(h.height)))
+        image = NewImageBuffer(int(h.width), int(h.height), format);
     if (!reader.read(&image))
         throw ENEImageDecodeErr(QStringLiteral("BMP: %1").arg(reader.errorString()));
     return image;

@@ -5,6 +5,7 @@
 #include "files/pngcodec.h"
 #include "files/safefile.h"
 #include "files/video.h"
+#include "imaging/bitmapmemory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <limits>
 
 namespace {
 
@@ -71,13 +74,41 @@ QFile *requireStream(TNEImageStreamer &streamer, const QString &fileName)
     return stream;
 }
 
-QByteArray readWhole(QFile *stream)
+[[noreturn]] void failRead(QFile *stream)
 {
-    QByteArray data = stream->readAll();
-    if (stream->error() != QFileDevice::NoError)
-        throw ENEImageFileErr(
-            QStringLiteral("Cannot read \"%1\": %2").arg(stream->fileName(), stream->errorString()));
-    return data;
+    throw ENEImageFileErr(QStringLiteral("Cannot read \"%1\": %2").arg(stream->fileName(), stream->errorString()));
+}
+
+// Reads the whole file from its start into target (of at least its size); the bytes read.
+qint64 readInto(QFile *stream, char *target, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = stream->read(target + done, size - done);
+        if (n < 0)
+            failRead(stream);
+        if (n == 0)
+            break; // the file shrank since its size was taken
+        done += n;
+    }
+    return done;
+}
+
+// The whole file in a block of huge pages: a photograph's file is megabytes, and fresh
+// memory of small pages costs more to touch than the read itself.
+struct TNEFileContent {
+    TNELargeArray<char> bytes;
+    qint64 size = 0;
+};
+
+TNEFileContent readWhole(QFile *stream)
+{
+    const qint64 size = stream->size();
+    if (size < 0)
+        failRead(stream);
+    TNEFileContent content{TNELargeArray<char>(size_t(size)), 0};
+    content.size = readInto(stream, content.bytes.data(), size);
+    return content;
 }
 
 // The name with its extension replaced by ext when it differs ignoring case; a name without
@@ -101,9 +132,8 @@ QImage loadJpegOrPng(const QString &fileName, TNEImageFormat format)
 {
     TNEImageStreamer streamer(fileName);
     streamer.CloseOnFree = true;
-    const QByteArray data = readWhole(requireStream(streamer, fileName));
-    return format == ifJpeg ? DecodeJpeg(data.constData(), data.size())
-                            : DecodePng(data.constData(), data.size());
+    const TNEFileContent data = readWhole(requireStream(streamer, fileName));
+    return format == ifJpeg ? DecodeJpeg(data.bytes.data(), data.size) : DecodePng(data.bytes.data(), data.size);
 }
 
 void writeEncoded(const QString &target, const QByteArray &encoded)
@@ -269,5 +299,11 @@ void ReadImageFile(const QString &fileName, QByteArray &target)
 {
     std::lock_guard<std::mutex> guard(ImageFileLock());
     TNEImageStreamer streamer(fileName); // stays open as the cached stream
-    target.append(readWhole(requireStream(streamer, fileName)));
+    QFile *stream = requireStream(streamer, fileName);
+    const qint64 size = stream->size();
+    const qsizetype start = target.size();
+    if (size < 0 || size > std::numeric_limits<qsizetype>::max() - start)
+        failRead(stream);
+    target.resize(start + qsizetype(size));
+    target.resize(start + qsizetype(readInto(stream, target.data() + start, size)));
 }

@@ -3,7 +3,8 @@
 // file. When loading fails: path, format code, "error" and the message. Exit status 1 when
 // any file failed.
 // With ORBEL_TIME=1 in the environment, the time each load took is printed on standard
-// error as "load_ms<TAB>path<TAB>milliseconds" (for the decoding benchmarks).
+// error as "load_ms<TAB>path<TAB>wall milliseconds<TAB>processor milliseconds of this thread"
+// (for the decoding benchmarks).
 #include "commands.h"
 
 #include "base/error.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -42,14 +44,23 @@ std::string dateText(TDateTime date)
     return FromDateTime(date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 QImage timedLoad(const QString &path, bool timed)
 {
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
     QImage bitmap;
     ImageHandler().LoadImage(path, bitmap);
     if (timed)
-        std::fprintf(stderr, "load_ms\t%s\t%.3f\n", qPrintable(path), double(clock.nsecsElapsed()) / 1e6);
+        std::fprintf(stderr, "load_ms\t%s\t%.3f\t%.3f\n", qPrintable(path), double(clock.nsecsElapsed()) / 1e6,
+                     threadCpuMs() - cpuStart);
     return bitmap;
 }
 
