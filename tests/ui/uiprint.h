@@ -1,5 +1,7 @@
-// Readable failure messages for the Qt values the toolkit tests compare.
+// Readable failure messages for the Qt geometry and colour values the toolkit tests compare.
 #pragma once
+
+#include "qtprinters.h" // QString
 
 #include <QColor>
 #include <QPoint>
@@ -8,10 +10,6 @@
 #include <QString>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QRect &r, std::ostream *os)
 {
     *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
