@@ -116,6 +116,27 @@ TEST(Picker, TypingSearchesAndEscClosesOnlyTheFindBar)
     EXPECT_EQ(step, 1);
 }
 
+TEST(Picker, F5RefillsFromTheFirstItem)
+{
+    TNEPicker picker;
+    QString before, after;
+    OnModal act([&](QWidget *) {
+        TNEListView *view = picker.ListView();
+        if (!view->currentItem())
+            return false;
+        before = view->currentItem()->text(0);
+        QTest::keyClick(view, Qt::Key_F5);
+        after = view->currentItem()->text(0);
+        EXPECT_EQ(picker.Selected(), -1);
+        EXPECT_EQ(view->topLevelItemCount(), 2);
+        picker.Form()->reject();
+        return true;
+    });
+    EXPECT_EQ(picker.Execute(1, JoinItems({QStringLiteral("x"), QStringLiteral("y")})), -1);
+    EXPECT_EQ(before, QStringLiteral("y"));
+    EXPECT_EQ(after, QStringLiteral("x"));
+}
+
 TEST(Picker, PlacedOnItsOwnersWindow)
 {
     QWidget owner;
