@@ -48,13 +48,42 @@ bool convertCommonFormat(QImage &bmp)
     return true;
 }
 
+// A picture with an alpha channel becomes 24 bits composited over white: with premultiplied
+// values each channel is c + (255 - alpha), exact in integers (c never exceeds alpha).
+bool compositeOverWhite(QImage &bmp)
+{
+    if (!bmp.hasAlphaChannel())
+        return false;
+    const QImage src = bmp.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out = NewBitmap24(src.width(), src.height());
+    if (out.isNull())
+        out = QImage(src.width(), src.height(), QImage::Format_BGR888);
+    if (out.isNull())
+        return false;
+    for (int y = 0; y < src.height(); ++y) {
+        const auto *s = reinterpret_cast<const quint32 *>(src.constScanLine(y));
+        uchar *d = out.scanLine(y);
+        for (int x = 0; x < src.width(); ++x, d += 3) {
+            const quint32 p = s[x];
+            const quint32 back = 255 - (p >> 24);
+            d[0] = uchar((p & 0xFF) + back);
+            d[1] = uchar(((p >> 8) & 0xFF) + back);
+            d[2] = uchar(((p >> 16) & 0xFF) + back);
+        }
+    }
+    out.setDotsPerMeterX(bmp.dotsPerMeterX());
+    out.setDotsPerMeterY(bmp.dotsPerMeterY());
+    bmp = out;
+    return true;
+}
+
 } // namespace
 
 void EnsurePixelFormat24(QImage &bmp)
 {
     if (bmp.isNull() || bmp.format() == QImage::Format_BGR888)
         return;
-    if (!convertCommonFormat(bmp))
+    if (!compositeOverWhite(bmp) && !convertCommonFormat(bmp))
         bmp.convertTo(QImage::Format_BGR888);
 }
 

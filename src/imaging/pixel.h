@@ -49,6 +49,7 @@ bool IsUsableBitmap(const QImage &bmp);
 
 // Converts the bitmap to QImage::Format_BGR888 when it has another format, keeping its
 // pixels; a bitmap already in that format is left exactly as it is (not even detached).
+// Transparent pictures are composited over white.
 void EnsurePixelFormat24(QImage &bmp);
 
 // Gives the bitmap the size width x height in Format_BGR888. When it already has that size

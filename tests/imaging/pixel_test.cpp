@@ -71,6 +71,34 @@ TEST(EnsurePixelFormat24, ConvertsKeepingPixels)
     EXPECT_EQ(same.constBits(), original.constBits()); // not even detached
 }
 
+TEST(EnsurePixelFormat24, CompositesTransparencyOverWhite)
+{
+    const struct {
+        QRgb argb;
+        uint8_t b, g, r;
+    } cases[] = {
+        {qRgba(10, 20, 30, 255), 30, 20, 10},  // opaque: unchanged
+        {qRgba(10, 20, 30, 0), 255, 255, 255}, // fully transparent: white
+        {qRgba(0, 0, 0, 128), 127, 127, 127},  // half-transparent black
+        {qRgba(255, 0, 0, 128), 127, 127, 255},
+    };
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGBA8888}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << format << " " << std::hex << c.argb);
+            QImage img(2, 1, QImage::Format_ARGB32);
+            img.setPixel(0, 0, c.argb);
+            img.setPixel(1, 0, c.argb);
+            img.convertTo(format);
+            EnsurePixelFormat24(img);
+            ASSERT_EQ(img.format(), QImage::Format_BGR888);
+            const uint8_t *px = img.constScanLine(0) + 3;
+            EXPECT_EQ(px[0], c.b);
+            EXPECT_EQ(px[1], c.g);
+            EXPECT_EQ(px[2], c.r);
+        }
+    }
+}
+
 TEST(SetBitmapSize24, KeepsPixelsOfSameSizeAndGivesBlackOtherwise)
 {
     QImage img = testsupport::randomPicture(6, 4, 1);
