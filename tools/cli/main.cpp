@@ -1,7 +1,7 @@
 // orbel-cli COMMAND ARGS...: Orbel's engine, codecs and library from the command line.
 #include "commands.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -32,10 +32,9 @@ int usageError(const QString &message)
 
 int main(int argc, char **argv)
 {
-    // Fonts and image plug-ins need a GUI application object; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Pictures, codecs and the library need no windowing system: a core application object
+    // starts in a fraction of the time a GUI one takes.
+    QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.isEmpty())
