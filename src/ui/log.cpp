@@ -84,7 +84,7 @@ QString DefaultLogFileName()
     if (!explicitName.isEmpty())
         return explicitName;
     QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores relative values.
+    // Relative values of XDG_STATE_HOME are ignored, as the XDG base directory rules say.
     if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
         stateHome = QDir::homePath() + QStringLiteral("/.local/state");
     return stateHome + QStringLiteral("/orbel/orbel.log");

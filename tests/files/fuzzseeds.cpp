@@ -115,10 +115,10 @@ std::vector<Seed> VideoSeeds()
     };
     QTemporaryDir dir;
     std::vector<Seed> seeds;
-    for (const auto &[name, spec] : clips) {
+    for (const auto &[name, params] : clips) {
         const QString path = dir.filePath("clip.avi");
         QFile file(path);
-        if (clipwriter::WriteAviClip(path, spec) && file.open(QIODevice::ReadOnly))
+        if (clipwriter::WriteAviClip(path, params) && file.open(QIODevice::ReadOnly))
             seeds.push_back({name, file.readAll()});
     }
     return seeds;

@@ -38,10 +38,10 @@ int MaxDeltaFrom(const QImage &image, const QColor &colour)
     return worst;
 }
 
-QString WriteClip(const testsupport::TempDir &dir, const QString &name, const ClipSpec &spec)
+QString WriteClip(const testsupport::TempDir &dir, const QString &name, const ClipSpec &params)
 {
     const QString path = dir.file(name);
-    EXPECT_TRUE(clipwriter::WriteAviClip(path, spec)) << name.toStdString();
+    EXPECT_TRUE(clipwriter::WriteAviClip(path, params)) << name.toStdString();
     return path;
 }
 

@@ -39,14 +39,14 @@ AVCodecID CodecId(VideoCodec codec)
 class Writer {
 public:
     ~Writer();
-    bool begin(const QString &path, const ClipSpec &spec);
+    bool begin(const QString &path, const ClipSpec &params);
     bool writeFrame(const QImage &image, int index);
     bool writeSilence(int index);
     bool finish();
 
 private:
     bool addAudio();
-    bool addVideo(const ClipSpec &spec);
+    bool addVideo(const ClipSpec &params);
     bool writeEncoded(bool flush);
 
     AVFormatContext *format_ = nullptr;
@@ -88,22 +88,22 @@ bool Writer::addAudio()
     return true;
 }
 
-bool Writer::addVideo(const ClipSpec &spec)
+bool Writer::addVideo(const ClipSpec &params)
 {
-    const AVCodec *codec = avcodec_find_encoder(CodecId(spec.codec));
+    const AVCodec *codec = avcodec_find_encoder(CodecId(params.codec));
     video_ = codec ? avformat_new_stream(format_, nullptr) : nullptr;
     encoder_ = video_ ? avcodec_alloc_context3(codec) : nullptr;
     if (encoder_ == nullptr)
         return false;
-    const QImage &first = spec.frames.front();
+    const QImage &first = params.frames.front();
     encoder_->width = first.width();
     encoder_->height = first.height();
-    encoder_->pix_fmt = PixelFormatFor(spec.codec);
-    encoder_->time_base = {1, spec.framesPerSecond};
-    encoder_->framerate = {spec.framesPerSecond, 1};
+    encoder_->pix_fmt = PixelFormatFor(params.codec);
+    encoder_->time_base = {1, params.framesPerSecond};
+    encoder_->framerate = {params.framesPerSecond, 1};
     encoder_->gop_size = 1;
-    encoder_->color_range = spec.codec == VideoCodec::Mjpeg ? AVCOL_RANGE_JPEG : AVCOL_RANGE_UNSPECIFIED;
-    if (spec.codec == VideoCodec::Mjpeg) {
+    encoder_->color_range = params.codec == VideoCodec::Mjpeg ? AVCOL_RANGE_JPEG : AVCOL_RANGE_UNSPECIFIED;
+    if (params.codec == VideoCodec::Mjpeg) {
         encoder_->flags |= AV_CODEC_FLAG_QSCALE;
         encoder_->global_quality = FF_QP2LAMBDA * 2;
     }
@@ -124,13 +124,13 @@ bool Writer::addVideo(const ClipSpec &spec)
     return sws_ != nullptr && av_frame_get_buffer(frame_, 0) == 0;
 }
 
-bool Writer::begin(const QString &path, const ClipSpec &spec)
+bool Writer::begin(const QString &path, const ClipSpec &params)
 {
-    fps_ = spec.framesPerSecond;
+    fps_ = params.framesPerSecond;
     if (avformat_alloc_output_context2(&format_, nullptr, "avi", nullptr) < 0)
         return false;
     packet_ = av_packet_alloc();
-    if (packet_ == nullptr || (spec.audio && !addAudio()) || (!spec.frames.empty() && !addVideo(spec)))
+    if (packet_ == nullptr || (params.audio && !addAudio()) || (!params.frames.empty() && !addVideo(params)))
         return false;
     if (avio_open(&format_->pb, ("file:" + QFile::encodeName(path)).constData(), AVIO_FLAG_WRITE) < 0)
         return false;
@@ -187,17 +187,17 @@ bool Writer::finish()
 
 } // namespace
 
-bool WriteAviClip(const QString &path, const ClipSpec &spec)
+bool WriteAviClip(const QString &path, const ClipSpec &params)
 {
     av_log_set_level(AV_LOG_ERROR);
     Writer writer;
-    if ((spec.frames.empty() && !spec.audio) || !writer.begin(path, spec))
+    if ((params.frames.empty() && !params.audio) || !writer.begin(path, params))
         return false;
-    const int count = spec.frames.empty() ? 10 : int(spec.frames.size());
+    const int count = params.frames.empty() ? 10 : int(params.frames.size());
     for (int i = 0; i < count; ++i) {
-        if (spec.audio && !writer.writeSilence(i))
+        if (params.audio && !writer.writeSilence(i))
             return false;
-        if (!spec.frames.empty() && !writer.writeFrame(spec.frames[size_t(i)], i))
+        if (!params.frames.empty() && !writer.writeFrame(params.frames[size_t(i)], i))
             return false;
     }
     return writer.finish();

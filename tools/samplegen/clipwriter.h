@@ -19,7 +19,7 @@ struct ClipSpec {
 };
 
 // False when FFmpeg cannot write the clip.
-bool WriteAviClip(const QString &path, const ClipSpec &spec);
+bool WriteAviClip(const QString &path, const ClipSpec &params);
 
 // Frames of one flat colour each, width x height.
 std::vector<QImage> FlatFrames(int width, int height, const std::vector<QColor> &colours);
