@@ -21,17 +21,6 @@ void sizeDestination(const TNESizeF &size, QImage &dst)
     SetBitmapSize(size, dst);
 }
 
-class TNEBusyScope {
-public:
-    explicit TNEBusyScope(bool &flag) : flag_(flag) { flag_ = true; }
-    ~TNEBusyScope() { flag_ = false; }
-    TNEBusyScope(const TNEBusyScope &) = delete;
-    TNEBusyScope &operator=(const TNEBusyScope &) = delete;
-
-private:
-    bool &flag_;
-};
-
 } // namespace
 
 void TNEImageTransformer::Transform(const QImage &src, QImage &dst, const TNEImageAttr &attr,

@@ -47,6 +47,18 @@ struct TNEConstPixelView {
 // True when the bitmap is not null and both its width and height exceed 1.
 bool IsUsableBitmap(const QImage &bmp);
 
+// Sets an engine's busy flag for the life of the scope and clears it on every way out.
+class TNEBusyScope {
+public:
+    explicit TNEBusyScope(bool &flag) : flag_(flag) { flag_ = true; }
+    ~TNEBusyScope() { flag_ = false; }
+    TNEBusyScope(const TNEBusyScope &) = delete;
+    TNEBusyScope &operator=(const TNEBusyScope &) = delete;
+
+private:
+    bool &flag_;
+};
+
 // Converts the bitmap to QImage::Format_BGR888 when it has another format, keeping its
 // pixels; a bitmap already in that format is left exactly as it is (not even detached).
 // Transparent pictures are composited over white.

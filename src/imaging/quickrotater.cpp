@@ -27,17 +27,6 @@ TNEQuickRotateRow rowKernel()
     return QuickRotateRowScalar;
 }
 
-class TNEBusyScope {
-public:
-    explicit TNEBusyScope(bool &flag) : flag_(flag) { flag_ = true; }
-    ~TNEBusyScope() { flag_ = false; }
-    TNEBusyScope(const TNEBusyScope &) = delete;
-    TNEBusyScope &operator=(const TNEBusyScope &) = delete;
-
-private:
-    bool &flag_;
-};
-
 } // namespace
 
 void BuildQuickRotaterPlan(const TNEConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,

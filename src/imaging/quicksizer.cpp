@@ -105,18 +105,6 @@ TNEQuickSizeRow rowKernel()
     return QuickSizeRowScalar;
 }
 
-// Sets a flag for the lifetime of a scope, whichever way the scope is left.
-class TNEBusyScope {
-public:
-    explicit TNEBusyScope(bool &flag) : flag_(flag) { flag_ = true; }
-    ~TNEBusyScope() { flag_ = false; }
-    TNEBusyScope(const TNEBusyScope &) = delete;
-    TNEBusyScope &operator=(const TNEBusyScope &) = delete;
-
-private:
-    bool &flag_;
-};
-
 } // namespace
 
 void BuildQuickSizerPlan(const TNEConstPixelView &src, int dstWidth, int dstHeight, TNEQuickSizerPlan &plan)

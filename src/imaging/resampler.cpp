@@ -9,18 +9,6 @@
 
 namespace {
 
-// Clears a busy flag on every way out.
-class BusyGuard {
-public:
-    explicit BusyGuard(bool &flag) : flag_(flag) { flag_ = true; }
-    ~BusyGuard() { flag_ = false; }
-    BusyGuard(const BusyGuard &) = delete;
-    BusyGuard &operator=(const BusyGuard &) = delete;
-
-private:
-    bool &flag_;
-};
-
 // Everything the row loop needs, planned before the first row: both filters, the source
 // row pointers and one buffer line (blue, green, red doubles per source pixel, plus one
 // readable double for the 4-wide loads) per thread.
@@ -70,7 +58,7 @@ void TNEImageSizer::Resize(QImage &src, QImage &dst, int startRow)
         return;
     EnsurePixelFormat24(src);
     EnsurePixelFormat24(dst);
-    BusyGuard busy(busy_);
+    TNEBusyScope busy(busy_);
     const int height = dst.height();
     bool abort = false;
     if (onProgress_) {

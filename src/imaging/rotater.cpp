@@ -11,17 +11,6 @@
 
 namespace {
 
-class BusyGuard {
-public:
-    explicit BusyGuard(bool &flag) : flag_(flag) { flag_ = true; }
-    ~BusyGuard() { flag_ = false; }
-    BusyGuard(const BusyGuard &) = delete;
-    BusyGuard &operator=(const BusyGuard &) = delete;
-
-private:
-    bool &flag_;
-};
-
 // Step and window half-width of one axis: the kernel is stretched when reducing.
 void axisFor(double scale, int radius, double &step, double &halfWidth)
 {
@@ -90,7 +79,7 @@ void TNEImageRotater::Rotate(QImage &src, QImage &dst, double boxWidth, double b
         return;
     EnsurePixelFormat24(src);
     EnsurePixelFormat24(dst);
-    BusyGuard busy(busy_);
+    TNEBusyScope busy(busy_);
     const int height = dst.height();
     bool abort = false;
     if (onProgress_) {
