@@ -61,9 +61,10 @@ test: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBEL_SANITIZE=tsan \
 	  -DORBEL_BUILD_BENCH=OFF
-	@# Only the tests labelled "tsan" (the job protocol and the view's threads) and what they need.
+	@# Only the tests labelled "tsan" (the engines' row pipeline, the job protocol and the view's
+	@# threads) and what they need.
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target \
-	  $$(ninja -C $(TSAN_BUILD) -t targets all | sed -n 's/^\(test_\(threads\|view\)_[a-z0-9_]*\): .*/\1/p' | sort -u)
+	  $$(ninja -C $(TSAN_BUILD) -t targets all | sed -n 's/^\(test_\(threads\|view\)_[a-z0-9_]*\|test_imaging_workers\): .*/\1/p' | sort -u)
 	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -L tsan -j $(JOBS)
 

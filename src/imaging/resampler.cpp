@@ -44,7 +44,7 @@ private:
     TNESizerFilter vertical_;
     TNESizerFilter horizontal_;
     std::size_t lineSize_;
-    TNELargeArray<double> lines_;
+    TNEScratchArray<double> lines_;
     mutable std::vector<const uint8_t *> rows_;
     const TNESizerKernels &kernels_;
 };

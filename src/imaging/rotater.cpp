@@ -54,7 +54,7 @@ public:
 
 private:
     std::size_t batchDoubles_, sumDoubles_, perThread_;
-    TNELargeArray<double> doubles_;
+    TNEScratchArray<double> doubles_;
     std::size_t rows_;
     std::vector<const uint8_t *> pointers_;
 };

@@ -16,6 +16,13 @@ namespace {
 
 constexpr int MaxThreads = 16;
 
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 std::atomic<int> threadOverride{0};
 
 int defaultThreadCount()
@@ -80,12 +87,18 @@ public:
         return *pool;
     }
 
+    // Makes sure `count` helpers exist.
+    void reserve(int count)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        grow(count);
+    }
+
     // Starts job(index) on up to `count` idle helpers (index 1, 2, ...); returns how many.
     int start(int count, const std::function<void(int)> &job)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        while (static_cast<int>(helpers_.size()) < std::min(count, MaxThreads - 1))
-            helpers_.push_back(std::make_unique<Helper>());
+        grow(count);
         int started = 0;
         for (auto &helper : helpers_) {
             if (started == count)
@@ -98,35 +111,81 @@ public:
     }
 
 private:
+    void grow(int count)
+    {
+        while (static_cast<int>(helpers_.size()) < std::min(count, MaxThreads - 1))
+            helpers_.push_back(std::make_unique<Helper>());
+    }
+
     std::mutex mutex_;
     std::vector<std::unique_ptr<Helper>> helpers_;
 };
 
-// The shared state of one RunRows call. Row r, when a helper computes it, goes to slot
-// r % slotCount; a slot is reused only after its previous row has been committed, which the
-// claim rule (row < committed + slotCount) guarantees.
+// Blocks until `ready()` holds, spinning briefly first: most waits here are shorter than
+// putting a thread to sleep and waking it. `word` is the atomic whose change can make
+// `ready()` true; `sleepers` counts threads asleep on it, so a writer wakes them only when
+// someone sleeps (see wakeSleepers).
+template <typename Ready>
+void waitFor(std::atomic<int> &word, std::atomic<int> &sleepers, Ready ready)
+{
+    for (int spin = 0; spin < 4000; ++spin) {
+        if (ready())
+            return;
+        cpuRelax();
+    }
+    for (;;) {
+        const int seen = word.load(std::memory_order_seq_cst);
+        sleepers.fetch_add(1, std::memory_order_seq_cst);
+        if (ready()) {
+            sleepers.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
+        word.wait(seen, std::memory_order_seq_cst);
+        sleepers.fetch_sub(1, std::memory_order_relaxed);
+        if (ready())
+            return;
+    }
+}
+
+// Wakes the threads asleep in waitFor on `word` after a seq_cst store to it: either a
+// sleeper registered before the store and is woken here, or it registered after and sees
+// the new value before sleeping.
+void wakeSleepers(std::atomic<int> &word, std::atomic<int> &sleepers)
+{
+    if (sleepers.load(std::memory_order_seq_cst) != 0)
+        word.notify_all();
+}
+
+// The shared state of one RunRows call. Threads claim runs of consecutive rows (long ones
+// first, shorter towards the end so all threads finish together); a row a helper computes
+// goes to ring slot row % slotRows. A run may be claimed only while its slots are free,
+// that is while it ends at most slotRows past the first row not yet committed. The calling
+// thread commits rows in order: from a slot, or computed straight into the destination
+// when the run it claims starts at the row it needs next.
 class Pipeline {
 public:
-    Pipeline(const TNERowTask &task, int slotCount)
-        : task_(task), slotCount_(slotCount), rowBytes_(std::size_t(task.dst.width) * BytesPerPixel),
-          slotStride_((rowBytes_ + 63) / 64 * 64), slotMemory_(slotStride_ * std::size_t(slotCount)),
-          ready_(std::make_unique<std::atomic<int>[]>(std::size_t(slotCount)))
+    Pipeline(const TNERowTask &task, int threads)
+        : task_(task), threads_(threads), rowBytes_(std::size_t(task.dst.width) * BytesPerPixel),
+          slotStride_((rowBytes_ + 63) / 64 * 64), slotRows_(ringRows(task, threads, slotStride_)),
+          slotMemory_(slotStride_ * std::size_t(slotRows_)), ready_(std::make_unique<Flag[]>(std::size_t(slotRows_)))
     {
-        for (int i = 0; i < slotCount; ++i)
-            ready_[i].store(-1, std::memory_order_relaxed);
-        next_.store(task.firstRow, std::memory_order_relaxed);
-        committed_.store(task.firstRow, std::memory_order_relaxed);
+        for (int i = 0; i < slotRows_; ++i)
+            ready_[i].row.store(-1, std::memory_order_relaxed);
+        next_.value.store(task.firstRow, std::memory_order_relaxed);
+        committed_.value.store(task.firstRow, std::memory_order_relaxed);
     }
 
     void helperLoop(int thread, const std::shared_ptr<std::atomic<int>> &pending)
     {
-        for (;;) {
-            const int row = claim(true);
-            if (row < 0)
-                break;
-            task_.compute(row, slot(row), thread);
-            ready_[row % slotCount_].store(row, std::memory_order_release);
-            ready_[row % slotCount_].notify_all();
+        int count = 0;
+        for (int first = claim(true, count); first >= 0; first = claim(true, count)) {
+            for (int row = first; row < first + count; ++row) {
+                if (stop_.value.load(std::memory_order_acquire))
+                    break;
+                task_.compute(row, slot(row), thread);
+                ready_[row % slotRows_].row.store(row, std::memory_order_seq_cst);
+                wakeSleepers(ready_[row % slotRows_].row, mainSleeping_.value);
+            }
         }
         // The pipeline may be gone as soon as the count drops: only the shared counter is
         // touched from here on.
@@ -136,29 +195,31 @@ public:
 
     bool mainLoop()
     {
+        int count = 0;
         for (int row = task_.firstRow; row < task_.endRow;) {
-            std::atomic<int> &ready = ready_[row % slotCount_];
-            int held = ready.load(std::memory_order_acquire);
-            if (held == row) {
+            std::atomic<int> &ready = ready_[row % slotRows_].row;
+            if (ready.load(std::memory_order_acquire) == row) {
                 std::memcpy(task_.dst.row(row), slot(row), rowBytes_);
-            } else {
-                const int claimed = claim(false);
-                if (claimed == row) {
-                    task_.compute(row, task_.dst.row(row), 0);
-                } else if (claimed >= 0) {
-                    task_.compute(claimed, slot(claimed), 0);
-                    ready_[claimed % slotCount_].store(claimed, std::memory_order_release);
-                    continue;
-                } else {
-                    ready.wait(held, std::memory_order_acquire); // a helper has the row
-                    continue;
-                }
+                if (!commit(row++))
+                    return false;
+                continue;
             }
-            ++row;
-            committed_.store(row, std::memory_order_release);
-            committed_.notify_all();
-            if (!task_.afterRow(row - 1))
-                return false;
+            const int first = claim(false, count);
+            if (first == row) {
+                for (; row < first + count; ++row) {
+                    task_.compute(row, task_.dst.row(row), 0);
+                    if (!commit(row))
+                        return false;
+                }
+            } else if (first >= 0) {
+                for (int r = first; r < first + count; ++r) {
+                    task_.compute(r, slot(r), 0);
+                    ready_[r % slotRows_].row.store(r, std::memory_order_release);
+                }
+            } else {
+                // A helper has the row.
+                waitFor(ready, mainSleeping_.value, [&] { return ready.load(std::memory_order_acquire) == row; });
+            }
         }
         return true;
     }
@@ -175,50 +236,87 @@ public:
     // Stops the helpers' claims and waits until none of them touches the state any more.
     void finish()
     {
-        stop_.store(true, std::memory_order_release);
-        committed_.fetch_add(slotCount_, std::memory_order_acq_rel);
-        committed_.notify_all();
+        stop_.value.store(true, std::memory_order_seq_cst);
+        committed_.value.fetch_add(slotRows_, std::memory_order_seq_cst);
+        wakeSleepers(committed_.value, helpersSleeping_.value);
         for (int left = pending_->load(std::memory_order_acquire); left != 0;
              left = pending_->load(std::memory_order_acquire))
             pending_->wait(left, std::memory_order_acquire);
     }
 
 private:
-    uint8_t *slot(int row) const { return slotMemory_.data() + slotStride_ * std::size_t(row % slotCount_); }
+    struct alignas(64) Flag {
+        std::atomic<int> row{-1};
+    };
+    template <typename T> struct alignas(64) Padded {
+        std::atomic<T> value{};
+    };
 
-    // The next row nobody computes yet, -1 when none is left. A row may be claimed only while
-    // its slot is free; a helper waits for that, the calling thread (which frees slotCount)
-    // gets -2 instead.
-    int claim(bool wait)
+    // The ring holds a quarter megabyte of rows per helper, at least 8 rows per thread and
+    // never more rows than the task has.
+    static int ringRows(const TNERowTask &task, int threads, std::size_t stride)
+    {
+        const std::size_t budget = std::size_t(256) << 10;
+        const long long byBudget = static_cast<long long>(budget * std::size_t(threads - 1) / stride);
+        const long long rows = std::max<long long>(byBudget, 8LL * threads);
+        return static_cast<int>(std::min<long long>(rows, task.endRow - task.firstRow));
+    }
+
+    uint8_t *slot(int row) const { return slotMemory_.data() + slotStride_ * std::size_t(row % slotRows_); }
+
+    // The row just committed is in dst: tells the helpers its slot is free and runs the
+    // callback.
+    bool commit(int row)
+    {
+        committed_.value.store(row + 1, std::memory_order_seq_cst);
+        wakeSleepers(committed_.value, helpersSleeping_.value);
+        return task_.afterRow(row);
+    }
+
+    // The first row of a run of `count` rows nobody computes yet, -1 when none is left. A run
+    // may be claimed only while its slots are free; a helper waits for that, the calling
+    // thread (which frees them) gets -2 instead.
+    int claim(bool wait, int &count)
     {
         for (;;) {
-            if (stop_.load(std::memory_order_acquire))
+            if (stop_.value.load(std::memory_order_acquire))
                 return -1;
-            int next = next_.load(std::memory_order_relaxed);
+            int next = next_.value.load(std::memory_order_relaxed);
             if (next >= task_.endRow)
                 return -1;
-            const int committed = committed_.load(std::memory_order_acquire);
-            if (next >= committed + slotCount_) {
+            const int committed = committed_.value.load(std::memory_order_acquire);
+            const int room = committed + slotRows_ - next;
+            if (room <= 0) {
                 if (!wait)
                     return -2;
-                committed_.wait(committed, std::memory_order_acquire);
+                waitFor(committed_.value, helpersSleeping_.value, [&] {
+                    return stop_.value.load(std::memory_order_acquire)
+                        || committed_.value.load(std::memory_order_acquire) != committed;
+                });
                 continue;
             }
-            if (next_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel))
+            // Guided: an eighth of what is left per thread, at most half the ring.
+            const int left = task_.endRow - next;
+            count = std::clamp(left / (8 * threads_), 1, std::max(slotRows_ / 2, 1));
+            count = std::min({count, room, left});
+            if (next_.value.compare_exchange_weak(next, next + count, std::memory_order_acq_rel))
                 return next;
         }
     }
 
     const TNERowTask &task_;
-    const int slotCount_;
+    const int threads_;
     const std::size_t rowBytes_;
     const std::size_t slotStride_;
-    TNELargeArray<uint8_t> slotMemory_;
-    std::unique_ptr<std::atomic<int>[]> ready_;
-    std::atomic<int> next_{0};
-    std::atomic<int> committed_{0};
+    const int slotRows_;
+    TNEScratchArray<uint8_t> slotMemory_;
+    std::unique_ptr<Flag[]> ready_;
+    Padded<int> next_;
+    Padded<int> committed_;
+    Padded<int> mainSleeping_;
+    Padded<int> helpersSleeping_;
+    Padded<bool> stop_;
     std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
-    std::atomic<bool> stop_{false};
 };
 
 bool runSingle(const TNERowTask &task)
@@ -247,13 +345,21 @@ void SetEngineThreadCount(int threads)
     threadOverride.store(std::max(threads, 0), std::memory_order_relaxed);
 }
 
+void StartEngineThreads()
+{
+    const int threads = EngineThreadCount();
+    HelperPool::instance().reserve(threads - 1);
+    if (threads > 1)
+        PrepareScratch(std::size_t(256) << 10, 2); // a call's ring and its engine's scratch
+}
+
 bool RunRows(const TNERowTask &task, int threads)
 {
     const int rows = task.endRow - task.firstRow;
     threads = std::clamp(std::min(threads, rows), 1, MaxThreads);
     if (threads == 1)
         return runSingle(task);
-    Pipeline pipeline(task, std::min(rows, 8 * threads));
+    Pipeline pipeline(task, threads);
     pipeline.startHelpers(threads - 1);
     bool done = false;
     try {

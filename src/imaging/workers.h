@@ -1,7 +1,7 @@
 // Splitting an engine's rows across the processor's cores while the calling thread keeps
 // the row protocol: rows reach the destination strictly in order, each followed by its
 // callback on the calling thread, and after a stop no later row is touched. Helper threads
-// compute rows ahead into a small ring of scratch rows that only the calling thread copies
+// compute runs of rows ahead into a ring of scratch rows that only the calling thread copies
 // into the destination.
 #pragma once
 
@@ -17,6 +17,10 @@ int EngineThreadCount();
 
 // Overrides EngineThreadCount for tests and benchmarks; 0 returns to the default.
 void SetEngineThreadCount(int threads);
+
+// Starts the helper threads now rather than at the first engine call, so that call does not
+// wait for threads to be made. A program calls it once early; calling it again does nothing.
+void StartEngineThreads();
 
 struct TNERowTask {
     int firstRow = 0;

@@ -1,6 +1,6 @@
 // orbel-cli transform SRC DST [--fit WxH | --width W | --zoom Z] [--angle DEG] [--clip] [--flip]
 //   [--quality high|fast] [--locus L] [--radius R] [--back RRGGBB] [--jpeg-quality Q]
-//   [--png-compression C] [--time]
+//   [--png-compression C] [--time] [--repeat N]
 // Runs the transformer the way the save dialog does: load SRC, transform it by an attribute
 // record and the geometry of TransformSize, save DST in the format its extension names with
 // the source's camera date, and give DST the source's last-write time.
@@ -13,15 +13,18 @@
 #include "files/meta.h"
 #include "files/pngcodec.h"
 #include "files/transformer.h"
+#include "imaging/workers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,7 @@ struct TransformOptions {
     int jpegQuality = 90;
     int pngCompression = 7;
     bool time = false;
+    int repeat = 1; // transforms of the loaded picture, each into a new destination
 };
 
 // A finite number from text; false when the text is not one.
@@ -125,6 +129,8 @@ QString parseValue(TransformOptions &o, const QString &option, const QString &va
     if (option == "--jpeg-quality")
         return toInteger(value, 1, 100, o.jpegQuality) ? QString()
                                                         : QStringLiteral("--jpeg-quality takes an integer from 1 to 100");
+    if (option == "--repeat")
+        return toInteger(value, 1, 1000, o.repeat) ? QString() : QStringLiteral("--repeat takes an integer from 1 to 1000");
     if (option == "--png-compression")
         return toInteger(value, 0, 9, o.pngCompression)
                    ? QString()
@@ -203,7 +209,15 @@ private:
 
 struct Timings {
     double load = 0, transform = 0, save = 0;
+    double firstTransform = 0; // with --repeat: the first transform, transform the median
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // Loads SRC as a 24-bit picture (the engines' own format) with its dates.
 void load(const TransformOptions &o, TNEImageTransformer &transformer, QImage &picture, TNEImageAttr &attr)
@@ -261,6 +275,7 @@ int runTransform(const QStringList &args)
     const QString problem = parseTransform(args, o);
     if (!problem.isEmpty())
         return usageError(problem);
+    StartEngineThreads(); // while the picture loads, as the viewer does at start
     TNEImageTransformer transformer;
     QImage picture, target;
     TNEImageAttr attr;
@@ -270,8 +285,15 @@ int runTransform(const QStringList &args)
         TNEStopwatch watch;
         load(o, transformer, picture, attr);
         t.load = watch.lap();
-        transform(o, transformer, picture, attr, target);
-        t.transform = watch.lap();
+        std::vector<double> transforms;
+        for (int i = 0; i < o.repeat; ++i) {
+            target = QImage(); // each run makes its destination, as a first one does
+            watch.lap();
+            transform(o, transformer, picture, attr, target);
+            transforms.push_back(watch.lap());
+        }
+        t.firstTransform = transforms.front();
+        t.transform = median(transforms);
         stage = o.dst;
         save(o, target, attr);
         t.save = watch.lap();
@@ -282,7 +304,10 @@ int runTransform(const QStringList &args)
         reportFileError(stage, QStringLiteral("Out of memory"));
         return 1;
     }
-    if (o.time)
+    if (o.time && o.repeat > 1)
+        std::fprintf(stderr, "load_ms=%.3f transform_ms=%.3f save_ms=%.3f first_transform_ms=%.3f\n", t.load,
+                     t.transform, t.save, t.firstTransform);
+    else if (o.time)
         std::fprintf(stderr, "load_ms=%.3f transform_ms=%.3f save_ms=%.3f\n", t.load, t.transform, t.save);
     return 0;
 }

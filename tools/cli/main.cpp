@@ -11,7 +11,7 @@ const char *kUsage =
     "commands:\n"
     "  transform SRC DST [--fit WxH | --width W | --zoom Z] [--angle DEG] [--clip] [--flip]\n"
     "            [--quality high|fast] [--locus L] [--radius R] [--back RRGGBB]\n"
-    "            [--jpeg-quality Q] [--png-compression C] [--time]\n"
+    "            [--jpeg-quality Q] [--png-compression C] [--time] [--repeat N]\n"
     "  info FILE...\n"
     "  list FOLDER [--sort N] [--meta]\n";
 
