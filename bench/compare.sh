@@ -6,15 +6,19 @@
 #      (peers' best: OpenCV Lanczos4 warpAffine, libvips bicubic, Pillow bicubic,
 #      ImageMagick Lanczos distort)
 #   W4 fast reduction 6000x4000 -> 1600x1067 (peers' bilinear)
-# Our time is transform_ms of `orbel-cli transform --time`; a peer's time is its operation
-# alone: inside Python around Pillow's and OpenCV's calls, and for libvips and ImageMagick
-# their command on uncompressed files (.v, .miff) less a plain copy of the same file. Each
-# figure is the median of RUNS runs. Both cores first, then one thread for everybody
-# (ORBEL_THREADS, VIPS_CONCURRENCY, MAGICK_THREAD_LIMIT, cv2.setNumThreads).
+# Our time is transform_ms of `orbel-cli transform --time`, twice: the first transform of a
+# fresh process, and the median of REPEAT transforms in one process (`--repeat`, the state
+# of a running viewer). A peer's time is its operation alone: inside Python around Pillow's
+# and OpenCV's calls after one warm-up call (the median of REPEAT calls), and for libvips
+# and ImageMagick their command on uncompressed files (.v, .miff) less a plain copy of the
+# same file. Each figure is the
+# median of RUNS rounds, the programs taking turns within each round. Both cores first, then
+# one thread for everybody (ORBEL_THREADS, VIPS_CONCURRENCY, MAGICK_THREAD_LIMIT,
+# cv2.setNumThreads).
 #
-# Environment: RUNS (5), ORBEL_BUILD (build-release: a Release build dir; orbel-cli is built
-# there when missing), WORK (scratch folder for the pictures, default /tmp/orbel-compare),
-# THREADS ("2 1": the thread counts to run).
+# Environment: RUNS (5), REPEAT (5), ORBEL_BUILD (build-release: a Release build dir;
+# orbel-cli is built there when missing), WORK (scratch folder for the pictures, default
+# /tmp/orbel-compare), THREADS ("2 1": the thread counts to run), WORKLOADS ("w1 w2 w3 w4").
 set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +26,7 @@ RUNS=${RUNS:-5}
 BUILD=${ORBEL_BUILD:-$REPO/build-release}
 WORK=${WORK:-${TMPDIR:-/tmp}/orbel-compare}
 THREADS=${THREADS:-"2 1"}
+WORKLOADS=${WORKLOADS:-"w1 w2 w3 w4"}
 PY=/usr/bin/python3 # Debian's Python, where python3-pil and python3-opencv live
 PEERS="libvips-tools imagemagick python3-pil python3-opencv python3-numpy"
 
@@ -67,23 +72,18 @@ make_inputs() {
     fi
 }
 
-# Milliseconds of one run of a command (output discarded).
+# Milliseconds of one run of a command (output discarded); nan when it fails.
 wall_ms() {
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
+    "$@" >/dev/null 2>&1 || { echo nan; return; }
     end=$(date +%s%N)
     echo $(((end - start) / 1000))e-3 | awk '{printf "%.1f\n", $1 * 1}'
 }
 
+# Median of the numbers on standard input (nan entries are left out).
 median() {
-    sort -g | awk '{a[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) printf "%.1f\n", a[(NR + 1) / 2]; else printf "%.1f\n", (a[NR / 2] + a[NR / 2 + 1]) / 2}'
-}
-
-median_wall() {
-    local i
-    "$@" >/dev/null 2>&1 || { echo nan; return; } # warm-up, and a failing command counts as missing
-    for ((i = 0; i < RUNS; i++)); do wall_ms "$@"; done | median
+    grep -v nan | sort -g | awk '{a[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) printf "%.1f\n", a[(NR + 1) / 2]; else printf "%.1f\n", (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
 
 minus() {
@@ -94,13 +94,12 @@ ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN {if (a == "nan" || b == "nan" || b <= 0) print "-"; else printf "%.2f\n", a / b}'
 }
 
-# Our transform_ms, median of RUNS.
+# Our transform_ms: one transform in a fresh process ("first"), or with --repeat the median
+# of REPEAT transforms in one process, as in a running viewer ("warm"; each into a new
+# destination).
 orbel_ms() {
     [ "$CLI_OK" = 1 ] || { echo nan; return; }
-    local i
-    for ((i = 0; i < RUNS; i++)); do
-        "$CLI" transform "$@" --time 2>&1 >/dev/null | sed -n 's/.*transform_ms=\([0-9.]*\).*/\1/p'
-    done | median
+    "$CLI" transform "$@" --time 2>&1 >/dev/null | sed -n 's/.*transform_ms=\([0-9.]*\).*/\1/p' | grep . || echo nan
 }
 
 # Arguments of each workload, per program.
@@ -133,28 +132,54 @@ magick_args() {
 
 source_of() { [ "$1" = w2 ] && echo w2 || { [ "$1" = w3 ] && echo w3 || echo w1; }; }
 
+REPEAT=${REPEAT:-5}
+
+# Every figure of a workload is taken in turn, round after round (ours, then each peer),
+# so that drift of the machine's speed hits all alike; each is the median of RUNS rounds.
 run_batch() {
-    local threads=$1 w
+    local threads=$1 w r
     export ORBEL_THREADS=$threads VIPS_CONCURRENCY=$threads MAGICK_THREAD_LIMIT=$threads OMP_NUM_THREADS=$threads
     echo
-    echo "== $threads thread(s), median of $RUNS runs, milliseconds (ratio = orbel / peer) =="
-    printf '%-4s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "" orbel libvips magick pillow opencv \
+    echo "== $threads thread(s), median of $RUNS rounds, milliseconds (ratio = orbel / peer) =="
+    echo "   first: one transform in a fresh orbel-cli; warm: median of $REPEAT in one process"
+    printf '%-10s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "" orbel libvips magick pillow opencv \
         /vips /magick /pillow /opencv
-    for w in w1 w2 w3 w4; do
-        local src ours vips magick pillow opencv
+    for w in $WORKLOADS; do
+        local src tmp
         src=$(source_of $w)
+        tmp=$(mktemp -d)
+        # A warm-up round, not counted: the files into the page cache.
         # shellcheck disable=SC2046
-        ours=$(orbel_ms $(orbel_args $w))
-        # shellcheck disable=SC2046
-        vips=$(minus "$(median_wall vips $(vips_args $w))" "$(median_wall vips copy "$WORK/$src.v" "$WORK/copy.v")")
-        # shellcheck disable=SC2046
-        magick=$(minus "$(median_wall convert $(magick_args $w))" \
-            "$(median_wall convert "$WORK/$src.miff" "$WORK/copy.miff")")
-        pillow=$($PY "$REPO/bench/compare_peers.py" time pillow $w "$WORK" "$RUNS" "$threads" || echo nan)
-        opencv=$($PY "$REPO/bench/compare_peers.py" time opencv $w "$WORK" "$RUNS" "$threads" || echo nan)
-        printf '%-4s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "$w" "$ours" "$vips" "$magick" "$pillow" \
-            "$opencv" "$(ratio "$ours" "$vips")" "$(ratio "$ours" "$magick")" "$(ratio "$ours" "$pillow")" \
-            "$(ratio "$ours" "$opencv")"
+        orbel_ms $(orbel_args $w) >/dev/null
+        for ((r = 0; r < RUNS; r++)); do
+            # shellcheck disable=SC2046
+            orbel_ms $(orbel_args $w) >>"$tmp/first"
+            # shellcheck disable=SC2046
+            orbel_ms $(orbel_args $w) --repeat "$REPEAT" >>"$tmp/warm"
+            # shellcheck disable=SC2046
+            wall_ms vips $(vips_args $w) >>"$tmp/vips"
+            wall_ms vips copy "$WORK/$src.v" "$WORK/copy.v" >>"$tmp/vipscopy"
+            # shellcheck disable=SC2046
+            wall_ms convert $(magick_args $w) >>"$tmp/magick"
+            wall_ms convert "$WORK/$src.miff" "$WORK/copy.miff" >>"$tmp/magickcopy"
+            $PY "$REPO/bench/compare_peers.py" time pillow $w "$WORK" "$REPEAT" "$threads" >>"$tmp/pillow" || echo nan >>"$tmp/pillow"
+            $PY "$REPO/bench/compare_peers.py" time opencv $w "$WORK" "$REPEAT" "$threads" >>"$tmp/opencv" || echo nan >>"$tmp/opencv"
+        done
+        local first warm vips magick pillow opencv kind ours
+        first=$(median <"$tmp/first")
+        warm=$(median <"$tmp/warm")
+        vips=$(minus "$(median <"$tmp/vips")" "$(median <"$tmp/vipscopy")")
+        magick=$(minus "$(median <"$tmp/magick")" "$(median <"$tmp/magickcopy")")
+        pillow=$(median <"$tmp/pillow")
+        opencv=$(median <"$tmp/opencv")
+        rm -rf "$tmp"
+        for kind in first warm; do
+            ours=$first
+            [ $kind = warm ] && ours=$warm
+            printf '%-10s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "$w $kind" "$ours" "$vips" "$magick" \
+                "$pillow" "$opencv" "$(ratio "$ours" "$vips")" "$(ratio "$ours" "$magick")" \
+                "$(ratio "$ours" "$pillow")" "$(ratio "$ours" "$opencv")"
+        done
     done
 }
 

@@ -32,11 +32,13 @@ int windowBound(double halfWidth)
 }
 
 // Scratch for every thread, carved from one block: the arrays of TNERotaterScratch, each
-// with 8 spare elements for the vector loops (padding arguments start as zeros).
+// with 8 spare elements for the vector loops (padding arguments start as zeros) and room
+// for every pixel of a batch to start on a whole vector; all sizes are multiples of 8
+// doubles, so the vectors stay 64-byte aligned.
 class ScratchSet {
 public:
     ScratchSet(const TNERotaterPlan &plan, int threads)
-        : batchDoubles_(std::size_t(RotaterBatch) * (plan.maxRows + plan.maxCols) + 8),
+        : batchDoubles_(std::size_t(RotaterBatch) * (std::size_t(plan.maxRows + plan.maxCols + 7) / 8 * 8 + 16) + 8),
           sumDoubles_(std::size_t(RotaterBatch) * (3 * std::size_t(plan.maxCols) + 8)), perThread_(2 * batchDoubles_ + sumDoubles_),
           doubles_(perThread_ * threads), rows_(std::size_t(plan.maxRows)), pointers_(rows_ * threads)
     {

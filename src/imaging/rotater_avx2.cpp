@@ -46,6 +46,20 @@ inline __m256d load4(const uint8_t *p)
 }
 
 struct Avx2Ops {
+    // As the scalar arguments8, in two whole-vector stores (first + t is exact in doubles).
+    static void arguments8(double origin, int first, double step, double *args)
+    {
+        const __m256d base = _mm256_set1_pd(double(first)), o = _mm256_set1_pd(origin);
+        __m256d lo = _mm256_sub_pd(o, _mm256_add_pd(base, _mm256_setr_pd(0, 1, 2, 3)));
+        __m256d hi = _mm256_sub_pd(o, _mm256_add_pd(base, _mm256_setr_pd(4, 5, 6, 7)));
+        if (step != 1.0) {
+            lo = _mm256_div_pd(lo, _mm256_set1_pd(step));
+            hi = _mm256_div_pd(hi, _mm256_set1_pd(step));
+        }
+        _mm256_storeu_pd(args, lo);
+        _mm256_storeu_pd(args + 4, hi);
+    }
+
     static void weights(const double *args, int n, double locus, bool exactSine, double *w)
     {
         alignas(32) double sines[4];

@@ -73,6 +73,16 @@ inline __m512d load8(const uint8_t *p, __mmask8 mask)
 }
 
 struct Avx512Ops {
+    // As the scalar arguments8, in one whole-vector store (first + t is exact in doubles).
+    static void arguments8(double origin, int first, double step, double *args)
+    {
+        const __m512d taps = _mm512_add_pd(_mm512_set1_pd(double(first)), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+        __m512d a = _mm512_sub_pd(_mm512_set1_pd(origin), taps);
+        if (step != 1.0)
+            a = _mm512_div_pd(a, _mm512_set1_pd(step));
+        _mm512_storeu_pd(args, a);
+    }
+
     static void weights(const double *args, int n, double locus, bool exactSine, double *w)
     {
         alignas(64) double sines[8];

@@ -10,6 +10,13 @@
 namespace {
 
 struct ScalarOps {
+    // args[t] = (origin - (first + t)) / step for t = 0..7 (no division when step is 1).
+    static void arguments8(double origin, int first, double step, double *args)
+    {
+        for (int t = 0; t < 8; ++t)
+            args[t] = step == 1.0 ? origin - (first + t) : (origin - (first + t)) / step;
+    }
+
     // w[i] = Sinc(a) * Lorentz(a / locus) for a = args[i], with the sine exact or fast.
     static void weights(const double *args, int n, double locus, bool exactSine, double *w)
     {

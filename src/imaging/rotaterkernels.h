@@ -27,7 +27,7 @@ constexpr int RotaterBatch = 8;
 
 // Scratch of one thread.
 struct TNERotaterScratch {
-    double *args = nullptr;       // RotaterBatch x (maxRows + maxCols) + 8 kernel arguments
+    double *args = nullptr;       // kernel arguments of a batch, each pixel's on whole vectors
     double *weights = nullptr;    // the kernel values, laid out as args
     double *columnSums = nullptr; // RotaterBatch x (3 x maxCols + 8)
     const uint8_t **rows = nullptr; // maxRows row starts

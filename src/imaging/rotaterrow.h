@@ -56,19 +56,25 @@ struct PendingPixel {
     double *columnSums;
 };
 
-// A pending pixel once its kernel values exist: normalisation and the column sums over the
-// window rows (the weighted sum of the column sums follows for the whole batch, so the sums
-// are read back long after they were stored).
+// A pending pixel once its kernel values exist: normalisation.
+template <class Ops>
+void normalise(PendingPixel &p)
+{
+    const double rowSum = weightSum(p.rowWeights, p.rows);
+    const double colSum = weightSum(p.colWeights, p.cols);
+    if (rowSum != 1.0)
+        Ops::divide(p.rowWeights, p.rows, rowSum);
+    if (colSum != 1.0)
+        Ops::divide(p.colWeights, p.cols, colSum);
+}
+
+// A pending pixel once normalised: the column sums over the window rows (the weighted sum of
+// the column sums follows for the whole batch, so the sums are read back long after they
+// were stored).
 template <class Ops>
 void sumColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, PendingPixel &p)
 {
-    double *rowWeights = p.rowWeights, *colWeights = p.colWeights;
-    const double rowSum = weightSum(rowWeights, p.rows);
-    const double colSum = weightSum(colWeights, p.cols);
-    if (rowSum != 1.0)
-        Ops::divide(rowWeights, p.rows, rowSum);
-    if (colSum != 1.0)
-        Ops::divide(colWeights, p.cols, colSum);
+    const double *rowWeights = p.rowWeights;
     // Only the columns inside the source are read from it.
     const int width = plan.src.width;
     const int last = p.i0 + p.cols - 1;
@@ -92,8 +98,10 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
     int pending = 0, used = 0;
     auto flush = [&] {
         Ops::weights(scratch.args, used, plan.locus, plan.exactSine, scratch.weights);
-        for (int b = 0; b < pending; ++b)
+        for (int b = 0; b < pending; ++b) {
+            normalise<Ops>(batch[b]);
             sumColumns<Ops>(plan, scratch, batch[b]);
+        }
         for (int b = 0; b < pending; ++b)
             Ops::combine(batch[b].columnSums, batch[b].colWeights, batch[b].cols, batch[b].out);
         pending = used = 0;
@@ -116,14 +124,27 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
         p.cols = int(i1d) - p.i0 + 1;
         p.rows = int(j1d) - p.j0 + 1;
         double *args = scratch.args + used;
-        for (int t = 0; t < p.rows; ++t)
-            args[t] = (py - (p.j0 + t)) / plan.stepY;
-        for (int k = 0; k < p.cols; ++k)
-            args[p.rows + k] = (px - (p.i0 + k)) / plan.stepX;
-        p.rowWeights = scratch.weights + used;
-        p.colWeights = p.rowWeights + p.rows;
+        if (p.rows <= 8 && p.cols <= 8) {
+            // The usual window: each axis gets eight argument slots filled by whole-vector
+            // stores, which the kernel pass then reads back as the same vectors (the
+            // processor forwards a stored vector to a load of exactly that vector, but not
+            // to one that spans several smaller stores).
+            Ops::arguments8(py, p.j0, plan.stepY, args);
+            Ops::arguments8(px, p.i0, plan.stepX, args + 8);
+            p.rowWeights = scratch.weights + used;
+            p.colWeights = p.rowWeights + 8;
+            used += 16;
+        } else {
+            // x / 1 is x: an axis that is not reduced needs no division.
+            for (int t = 0; t < p.rows; ++t)
+                args[t] = plan.stepY == 1.0 ? py - (p.j0 + t) : (py - (p.j0 + t)) / plan.stepY;
+            for (int k = 0; k < p.cols; ++k)
+                args[p.rows + k] = plan.stepX == 1.0 ? px - (p.i0 + k) : (px - (p.i0 + k)) / plan.stepX;
+            p.rowWeights = scratch.weights + used;
+            p.colWeights = p.rowWeights + p.rows;
+            used += (p.rows + p.cols + 7) / 8 * 8; // the next pixel starts on a whole vector
+        }
         p.columnSums = scratch.columnSums + std::size_t(pending) * (3 * plan.maxCols + 8);
-        used += p.rows + p.cols;
         if (++pending == RotaterBatch)
             flush();
     }

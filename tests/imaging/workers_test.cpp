@@ -168,7 +168,7 @@ TEST(RunRows, CallsFromSeveralThreadsAtOnce)
     std::vector<Record> records(Callers);
     for (int i = 0; i < Callers; ++i)
         canvases.push_back(std::make_unique<Canvas>(20, 700));
-    std::vector<bool> finished(Callers);
+    std::vector<char> finished(Callers, 0);
     std::vector<std::thread> callers;
     for (int i = 0; i < Callers; ++i)
         callers.emplace_back([&, i] {
