@@ -54,6 +54,7 @@ struct PendingPixel {
     int i0, j0, cols, rows;
     double *rowWeights, *colWeights;
     double *columnSums;
+    bool slots8; // the weights of each axis in eight slots of their own
 };
 
 // A pending pixel once its kernel values exist: normalisation.
@@ -68,17 +69,32 @@ void normalise(PendingPixel &p)
         Ops::divide(p.colWeights, p.cols, colSum);
 }
 
-// A pending pixel once normalised: the column sums over the window rows (the weighted sum of
-// the column sums follows for the whole batch, so the sums are read back long after they
-// were stored).
+// Instruction sets that finish the usual window (eight weight slots per axis, every column
+// inside the source) in registers: normalisation and column sums in one step.
+template <class Ops>
+concept WindowInRegisters = requires(const uint8_t *const *rows, double *w, int n, double *sums) {
+    Ops::window8(rows, w, w, n, n, sums);
+};
+
+// A pending pixel once its kernel values exist: normalisation and the column sums over the
+// window rows (the weighted sum of the column sums follows for the whole batch, so the sums
+// are read back long after they were stored).
 template <class Ops>
 void sumColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, PendingPixel &p)
 {
-    const double *rowWeights = p.rowWeights;
     // Only the columns inside the source are read from it.
     const int width = plan.src.width;
     const int last = p.i0 + p.cols - 1;
     const int c0 = p.i0 < 0 ? 0 : p.i0, c1 = last >= width ? width - 1 : last;
+    if constexpr (WindowInRegisters<Ops>) {
+        if (p.slots8 && c0 == p.i0 && c1 == last) {
+            windowRows(plan, scratch, c0, p.j0, p.rows);
+            Ops::window8(scratch.rows, p.rowWeights, p.colWeights, p.rows, p.cols, p.columnSums);
+            return;
+        }
+    }
+    normalise<Ops>(p);
+    const double *rowWeights = p.rowWeights;
     if (c0 > p.i0 || c1 < last)
         backgroundColumns<Ops>(plan, scratch, rowWeights, p.rows, c0 - p.i0, last - c1, p.cols, p.columnSums);
     windowRows(plan, scratch, c0, p.j0, p.rows);
@@ -98,10 +114,8 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
     int pending = 0, used = 0;
     auto flush = [&] {
         Ops::weights(scratch.args, used, plan.locus, plan.exactSine, scratch.weights);
-        for (int b = 0; b < pending; ++b) {
-            normalise<Ops>(batch[b]);
+        for (int b = 0; b < pending; ++b)
             sumColumns<Ops>(plan, scratch, batch[b]);
-        }
         for (int b = 0; b < pending; ++b)
             Ops::combine(batch[b].columnSums, batch[b].colWeights, batch[b].cols, batch[b].out);
         pending = used = 0;
@@ -133,6 +147,7 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
             Ops::arguments8(px, p.i0, plan.stepX, args + 8);
             p.rowWeights = scratch.weights + used;
             p.colWeights = p.rowWeights + 8;
+            p.slots8 = true;
             used += 16;
         } else {
             // x / 1 is x: an axis that is not reduced needs no division.
@@ -142,6 +157,7 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
                 args[p.rows + k] = plan.stepX == 1.0 ? px - (p.i0 + k) : (px - (p.i0 + k)) / plan.stepX;
             p.rowWeights = scratch.weights + used;
             p.colWeights = p.rowWeights + p.rows;
+            p.slots8 = false;
             used += (p.rows + p.cols + 7) / 8 * 8; // the next pixel starts on a whole vector
         }
         p.columnSums = scratch.columnSums + std::size_t(pending) * (3 * plan.maxCols + 8);
