@@ -18,7 +18,8 @@ public:
         : src_(src), dst_(dst), vertical_(BuildSizerFilter(dst.height, src.height, locus, radius)),
           horizontal_(BuildSizerFilter(dst.width, src.width, locus, radius)),
           lineSize_((std::size_t(src.width) * 3 + 8 + 7) / 8 * 8),
-          lines_(lineSize_ * std::size_t(threads)), rows_(std::size_t(vertical_.taps) * threads),
+          lines_(lineSize_ * std::size_t(threads)), rowStride_((std::size_t(vertical_.taps) + 7) / 8 * 8 + 8),
+          rows_(rowStride_ * std::size_t(threads)),
           kernels_(SizerKernels())
     {
         for (int32_t &index : horizontal_.index)
@@ -28,7 +29,7 @@ public:
     void computeRow(int y, uint8_t *out, int thread) const
     {
         const int taps = vertical_.taps;
-        const uint8_t **rows = rows_.data() + std::size_t(taps) * thread;
+        const uint8_t **rows = rows_.data() + rowStride_ * std::size_t(thread);
         const int32_t *index = vertical_.indexOf(y);
         for (int k = 0; k < taps; ++k)
             rows[k] = src_.row(index[k]);
@@ -45,6 +46,8 @@ private:
     TNESizerFilter horizontal_;
     std::size_t lineSize_;
     TNEScratchArray<double> lines_;
+    // Each thread's source row pointers, at least a cache line apart from the next thread's.
+    std::size_t rowStride_;
     mutable std::vector<const uint8_t *> rows_;
     const TNESizerKernels &kernels_;
 };

@@ -33,15 +33,18 @@ int windowBound(double halfWidth)
 
 // Scratch for every thread, carved from one block: the arrays of TNERotaterScratch, each
 // with 8 spare elements for the vector loops (padding arguments start as zeros) and room
-// for every pixel of a batch to start on a whole vector; all sizes are multiples of 8
-// doubles, so the vectors stay 64-byte aligned.
+// for every pixel of a batch to start on a whole vector. Every size is a multiple of 8
+// doubles, so the vectors stay 64-byte aligned and no two threads ever write to the same
+// cache line (the window row pointers, rewritten for every pixel, live in the block too).
 class ScratchSet {
 public:
     ScratchSet(const TNERotaterPlan &plan, int threads)
         : batchDoubles_(std::size_t(RotaterBatch) * (std::size_t(plan.maxRows + plan.maxCols + 7) / 8 * 8 + 16) + 8),
-          sumDoubles_(std::size_t(RotaterBatch) * (3 * std::size_t(plan.maxCols) + 8)), perThread_(2 * batchDoubles_ + sumDoubles_),
-          doubles_(perThread_ * threads), rows_(std::size_t(plan.maxRows)), pointers_(rows_ * threads)
+          sumDoubles_(std::size_t(RotaterBatch) * (3 * std::size_t(plan.maxCols) + 8)),
+          rowDoubles_((std::size_t(plan.maxRows) + 7) / 8 * 8), perThread_(2 * batchDoubles_ + sumDoubles_ + rowDoubles_),
+          doubles_(perThread_ * threads)
     {
+        static_assert(sizeof(const uint8_t *) == sizeof(double));
     }
 
     TNERotaterScratch of(int thread)
@@ -50,15 +53,13 @@ public:
         s.args = doubles_.data() + perThread_ * thread;
         s.weights = s.args + batchDoubles_;
         s.columnSums = s.weights + batchDoubles_;
-        s.rows = pointers_.data() + rows_ * thread;
+        s.rows = reinterpret_cast<const uint8_t **>(s.columnSums + sumDoubles_);
         return s;
     }
 
 private:
-    std::size_t batchDoubles_, sumDoubles_, perThread_;
+    std::size_t batchDoubles_, sumDoubles_, rowDoubles_, perThread_;
     TNEScratchArray<double> doubles_;
-    std::size_t rows_;
-    std::vector<const uint8_t *> pointers_;
 };
 
 } // namespace
