@@ -187,8 +187,10 @@ install_peers
 make_inputs
 build_cli
 echo "Targets: W1 <= 0.4 x libvips, W2 <= 0.5 x OpenCV, W3 <= 1.0 x OpenCV, W4 <= 1.0 x OpenCV"
-echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+CORES=$(nproc)
+echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $CORES processors"
 for t in $THREADS; do run_batch "$t"; done
+unset ORBEL_THREADS VIPS_CONCURRENCY MAGICK_THREAD_LIMIT OMP_NUM_THREADS
 rm -f "$WORK/out.bmp" "$WORK/out.v" "$WORK/out.miff" "$WORK/copy.v" "$WORK/copy.miff" "$WORK/probe.bmp"
 
 if [ -x "$REPO/bench/w5_decode.sh" ]; then

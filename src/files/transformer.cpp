@@ -51,9 +51,18 @@ void TNEImageTransformer::forward(int row, int rowCount, bool &abort)
     aborted_ = abort;
 }
 
+// The engines' callback: ours passed on, or none when nobody listens (the engines then let
+// every thread write straight into the destination).
+TNERowProgressEvent TNEImageTransformer::progressForwarder()
+{
+    if (!onProgress_)
+        return {};
+    return [this](int row, int rowCount, bool &abort) { forward(row, rowCount, abort); };
+}
+
 void TNEImageTransformer::rotate(QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow)
 {
-    auto forwarder = [this](int row, int rowCount, bool &abort) { forward(row, rowCount, abort); };
+    const TNERowProgressEvent forwarder = progressForwarder();
     if (quality_ == iqHigh) {
         TNEImageRotater rotater;
         rotater.SetBackColor(backColor_);
@@ -72,7 +81,7 @@ void TNEImageTransformer::rotate(QImage &src, QImage &dst, double angle, const T
 
 void TNEImageTransformer::resize(QImage &src, QImage &dst, int startRow)
 {
-    auto forwarder = [this](int row, int rowCount, bool &abort) { forward(row, rowCount, abort); };
+    const TNERowProgressEvent forwarder = progressForwarder();
     if (quality_ == iqHigh) {
         TNEImageSizer sizer;
         sizer.SetOnProgress(forwarder);

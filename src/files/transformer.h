@@ -56,6 +56,7 @@ public:
 private:
     // The engines' progress callback: passes the call on, then remembers the abort.
     void forward(int row, int rowCount, bool &abort);
+    TNERowProgressEvent progressForwarder();
     void rotate(QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow);
     void resize(QImage &src, QImage &dst, int startRow);
 

@@ -171,7 +171,8 @@ void TNEQuickSizer::Resize(const QImage &src, QImage &dst, int startRow)
     task.firstRow = startRow;
     task.endRow = rowCount;
     task.compute = [&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); };
-    task.afterRow = [&report](int y) { return report(y + 1); };
+    if (onProgress_) // without a callback the threads write straight into dst
+        task.afterRow = [&report](int y) { return report(y + 1); };
     const long long pixels = static_cast<long long>(task.dst.width) * (rowCount - startRow);
     RunRows(task, pixels >= ParallelPixels ? EngineThreadCount() : 1);
 }

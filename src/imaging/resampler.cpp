@@ -77,12 +77,12 @@ void TNEImageSizer::Resize(QImage &src, QImage &dst, int startRow)
     task.endRow = height;
     const SizerPlan plan(srcView, task.dst, lowpassLocus_, samplingRadius_, threads);
     task.compute = [&plan](int y, uint8_t *out, int thread) { plan.computeRow(y, out, thread); };
-    task.afterRow = [this, height](int y) {
-        if (!onProgress_)
-            return true;
-        bool stop = false;
-        onProgress_(y + 1, height, stop);
-        return !stop;
-    };
+    if (onProgress_) { // without a callback the threads write straight into dst
+        task.afterRow = [this, height](int y) {
+            bool stop = false;
+            onProgress_(y + 1, height, stop);
+            return !stop;
+        };
+    }
     RunRows(task, threads);
 }

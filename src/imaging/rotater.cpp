@@ -133,12 +133,12 @@ void TNEImageRotater::Rotate(QImage &src, QImage &dst, double boxWidth, double b
     task.firstRow = startRow;
     task.endRow = height;
     task.compute = [&](int y, uint8_t *out, int thread) { row(plan, perThread[thread], y, out); };
-    task.afterRow = [this, height](int y) {
-        if (!onProgress_)
-            return true;
-        bool stop = false;
-        onProgress_(y + 1, height, stop);
-        return !stop;
-    };
+    if (onProgress_) { // without a callback the threads write straight into dst
+        task.afterRow = [this, height](int y) {
+            bool stop = false;
+            onProgress_(y + 1, height, stop);
+            return !stop;
+        };
+    }
     RunRows(task, threads);
 }

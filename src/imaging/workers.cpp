@@ -165,8 +165,8 @@ void wakeSleepers(std::atomic<int> &word, std::atomic<int> &sleepers)
 class Pipeline {
 public:
     Pipeline(const TNERowTask &task, int threads)
-        : task_(task), threads_(threads), rowBytes_(std::size_t(task.dst.width) * BytesPerPixel),
-          slotStride_((rowBytes_ + 63) / 64 * 64), slotRows_(ringRows(task, threads, slotStride_)),
+        : task_(task), threads_(threads), direct_(!task.afterRow), rowBytes_(std::size_t(task.dst.width) * BytesPerPixel),
+          slotStride_((rowBytes_ + 63) / 64 * 64), slotRows_(direct_ ? 0 : ringRows(task, threads, slotStride_)),
           slotMemory_(slotStride_ * std::size_t(slotRows_)), ready_(std::make_unique<Flag[]>(std::size_t(slotRows_)))
     {
         for (int i = 0; i < slotRows_; ++i)
@@ -180,6 +180,10 @@ public:
         int count = 0;
         for (int first = claim(true, count); first >= 0; first = claim(true, count)) {
             for (int row = first; row < first + count; ++row) {
+                if (direct_) { // every claimed row must be done: nobody else will
+                    task_.compute(row, task_.dst.row(row), thread);
+                    continue;
+                }
                 if (stop_.value.load(std::memory_order_acquire))
                     break;
                 task_.compute(row, slot(row), thread);
@@ -196,6 +200,12 @@ public:
     bool mainLoop()
     {
         int count = 0;
+        if (direct_) {
+            for (int first = claim(false, count); first >= 0; first = claim(false, count))
+                for (int row = first; row < first + count; ++row)
+                    task_.compute(row, task_.dst.row(row), 0);
+            return true;
+        }
         for (int row = task_.firstRow; row < task_.endRow;) {
             std::atomic<int> &ready = ready_[row % slotRows_].row;
             if (ready.load(std::memory_order_acquire) == row) {
@@ -285,7 +295,7 @@ private:
             if (next >= task_.endRow)
                 return -1;
             const int committed = committed_.value.load(std::memory_order_acquire);
-            const int room = committed + slotRows_ - next;
+            const int room = direct_ ? task_.endRow - next : committed + slotRows_ - next;
             if (room <= 0) {
                 if (!wait)
                     return -2;
@@ -297,7 +307,7 @@ private:
             }
             // Guided: an eighth of what is left per thread, at most half the ring.
             const int left = task_.endRow - next;
-            count = std::clamp(left / (8 * threads_), 1, std::max(slotRows_ / 2, 1));
+            count = std::clamp(left / (8 * threads_), 1, direct_ ? left : std::max(slotRows_ / 2, 1));
             count = std::min({count, room, left});
             if (next_.value.compare_exchange_weak(next, next + count, std::memory_order_acq_rel))
                 return next;
@@ -306,6 +316,7 @@ private:
 
     const TNERowTask &task_;
     const int threads_;
+    const bool direct_; // no callbacks: every thread writes its rows straight into dst
     const std::size_t rowBytes_;
     const std::size_t slotStride_;
     const int slotRows_;
@@ -323,7 +334,7 @@ bool runSingle(const TNERowTask &task)
 {
     for (int row = task.firstRow; row < task.endRow; ++row) {
         task.compute(row, task.dst.row(row), 0);
-        if (!task.afterRow(row))
+        if (task.afterRow && !task.afterRow(row))
             return false;
     }
     return true;

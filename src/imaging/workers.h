@@ -2,7 +2,8 @@
 // the row protocol: rows reach the destination strictly in order, each followed by its
 // callback on the calling thread, and after a stop no later row is touched. Helper threads
 // compute runs of rows ahead into a ring of scratch rows that only the calling thread copies
-// into the destination.
+// into the destination. A call without callbacks has no order to keep: there every thread
+// writes its rows straight into the destination.
 #pragma once
 
 #include "imaging/pixel.h"
@@ -30,7 +31,9 @@ struct TNERowTask {
     // count RunRows was given, so the task can keep scratch memory per thread. Must not
     // throw; runs on any thread.
     std::function<void(int row, uint8_t *out, int thread)> compute;
-    // Runs on the calling thread once row `row` is in dst; false stops the task.
+    // Runs on the calling thread once row `row` is in dst; false stops the task. When empty,
+    // nobody watches the rows: every thread then writes its rows straight into dst, in any
+    // order, and the call returns when all are there.
     std::function<bool(int row)> afterRow;
 };
 

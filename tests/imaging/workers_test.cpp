@@ -140,6 +140,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunRowsTest, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
+TEST(RunRows, WithoutCallbacksEveryRowIsComputedOnceStraightIntoTheDestination)
+{
+    for (const int threads : {1, 2, 4}) {
+        for (int round = 0; round < 20; ++round) {
+            Canvas canvas(13, 900);
+            Record record;
+            TNERowTask task = makeTask(canvas, record, 7, -1);
+            task.afterRow = nullptr;
+            EXPECT_TRUE(RunRows(task, threads));
+            for (int row = 0; row < canvas.rows; ++row) {
+                if (row < 7) {
+                    ASSERT_TRUE(canvas.rowIsUntouched(row)) << "row " << row;
+                } else {
+                    ASSERT_TRUE(canvas.rowIsComputed(row)) << threads << " threads, row " << row;
+                    ASSERT_EQ(record.computed[std::size_t(row)].load(), 1) << threads << " threads, row " << row;
+                }
+            }
+        }
+    }
+}
+
 TEST(RunRows, AnExceptionFromTheCallbackStopsTheHelpersAndPropagates)
 {
     Canvas canvas(30, 800);
