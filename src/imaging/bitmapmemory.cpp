@@ -109,6 +109,54 @@ void PrepareScratch(std::size_t bytes, int count)
         ReleaseScratch(b.block, b.capacity);
 }
 
+namespace {
+
+// Large blocks a program gave back, kept mapped for the next ones: on these machines the
+// first touch of fresh memory costs more than the work done on it (a new picture of the
+// same size as the last one would otherwise pay that at every step). Regions are whole huge
+// pages; a larger region is split and the rest kept. At most KeepBytes are held; the
+// oldest regions go first.
+constexpr std::size_t KeepBytes = std::size_t(256) << 20;
+
+struct FreeRegion {
+    std::uintptr_t start;
+    std::size_t length;
+};
+
+struct Recycler {
+    std::mutex mutex;
+    std::vector<FreeRegion> regions; // oldest first
+    std::size_t held = 0;
+};
+
+Recycler &recycler()
+{
+    static auto *r = new Recycler;
+    return *r;
+}
+
+void *takeRecycled(std::size_t length)
+{
+    Recycler &r = recycler();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::size_t best = r.regions.size();
+    for (std::size_t i = 0; i < r.regions.size(); ++i)
+        if (r.regions[i].length >= length && (best == r.regions.size() || r.regions[i].length < r.regions[best].length))
+            best = i;
+    if (best == r.regions.size())
+        return nullptr;
+    const FreeRegion region = r.regions[best];
+    r.regions.erase(r.regions.begin() + std::ptrdiff_t(best));
+    r.held -= region.length;
+    if (region.length > length) {
+        r.regions.push_back({region.start + length, region.length - length});
+        r.held += region.length - length;
+    }
+    return reinterpret_cast<void *>(region.start);
+}
+
+} // namespace
+
 void *AllocateLarge(std::size_t bytes)
 {
     if (bytes == 0)
@@ -122,8 +170,12 @@ void *AllocateLarge(std::size_t bytes)
     }
     if (bytes > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
-    // Map 2 MB more than needed and trim both ends so the block starts on a huge page.
     const std::size_t length = roundUp(bytes, HugePage);
+    if (void *block = takeRecycled(length)) {
+        std::memset(block, 0, bytes);
+        return block;
+    }
+    // Map 2 MB more than needed and trim both ends so the block starts on a huge page.
     const std::size_t mapped = length + HugePage;
     void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
@@ -146,10 +198,25 @@ void FreeLarge(void *block, std::size_t bytes)
         return;
     if (bytes == 0)
         bytes = 1;
-    if (bytes < SmallLimit)
+    if (bytes < SmallLimit) {
         std::free(block);
-    else
-        munmap(block, roundUp(bytes, HugePage));
+        return;
+    }
+    const std::size_t length = roundUp(bytes, HugePage);
+    if (length <= KeepBytes) {
+        Recycler &r = recycler();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.regions.push_back({reinterpret_cast<std::uintptr_t>(block), length});
+        r.held += length;
+        while (r.held > KeepBytes) {
+            const FreeRegion oldest = r.regions.front();
+            r.regions.erase(r.regions.begin());
+            r.held -= oldest.length;
+            munmap(reinterpret_cast<void *>(oldest.start), oldest.length);
+        }
+        return;
+    }
+    munmap(block, length);
 }
 
 QImage NewBitmap24(int width, int height)

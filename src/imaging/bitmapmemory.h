@@ -8,8 +8,11 @@
 #include <memory>
 
 // A zero-filled block of at least `bytes` bytes, 64-byte aligned. Throws std::bad_alloc.
+// Large blocks come from the ones given back before when one fits (their pages are already
+// present, which on these machines saves more than the zeroing costs).
 void *AllocateLarge(std::size_t bytes);
-// Frees a block of AllocateLarge; `bytes` must be the size it was asked for.
+// Frees a block of AllocateLarge; `bytes` must be the size it was asked for. Large blocks
+// stay mapped for later calls, up to 256 MB in all (the oldest are unmapped first).
 void FreeLarge(void *block, std::size_t bytes);
 
 // A Format_BGR888 bitmap filled with black whose pixels live in an AllocateLarge block
