@@ -47,6 +47,7 @@ const SizeCase kSizeCases[] = {
     {"large reduced", 1203, 731, 400, 300, 0},
     {"large enlarged", 1203, 731, 1301, 733, 17},
     {"large mixed", 1203, 731, 700, 900, 0},
+    {"large strongly reduced", 1203, 731, 150, 90, 0}, // neighbours too far apart for one load
 };
 
 class QuickSizerExact : public ::testing::TestWithParam<SizeCase> {};
