@@ -102,7 +102,11 @@ __attribute__((target("avx512vbmi"))) void groupVbmi(const TNEQuickSizerPlan &pl
     storePixels(out + size_t(x) * BytesPerPixel, sums[0], sums[1], sums[2]);
 }
 
-const bool hasVbmi = __builtin_cpu_supports("avx512vbmi");
+bool hasVbmi()
+{
+    static const bool vbmi = (__builtin_cpu_init(), __builtin_cpu_supports("avx512vbmi"));
+    return vbmi;
+}
 
 } // namespace
 
@@ -125,13 +129,14 @@ void QuickSizeRowAvx512(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
     const size_t ahead = std::min(size_t(y) + 2, plan.row0.size() - 1);
     const uint8_t *next0 = plan.src.row(plan.row0[ahead]);
     const uint8_t *next1 = plan.src.row(plan.row1[ahead]);
+    const bool vbmi = hasVbmi();
     for (; x + 8 <= width; x += 8) {
         const int32_t first = plan.colByte[size_t(x)], last = plan.colByte[size_t(x) + 7];
         _mm_prefetch(reinterpret_cast<const char *>(next0 + first), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char *>(next0 + last), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char *>(next1 + first), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char *>(next1 + last), _MM_HINT_T0);
-        if (hasVbmi && last + 2 * BytesPerPixel - (first - 2) <= GroupSpan) {
+        if (vbmi && last + 2 * BytesPerPixel - (first - 2) <= GroupSpan) {
             groupVbmi(plan, p0, p1, rowBytes, x, r0, r1, out);
             continue;
         }
