@@ -9,9 +9,13 @@
 
 namespace {
 
+// Eight bytes as doubles: each byte v placed in the mantissa of 2^52 gives 2^52 + v exactly,
+// and subtracting 2^52 leaves v (cheaper here than the integer conversion).
 inline __m512d load8(const uint8_t *p)
 {
-    return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p))));
+    const __m512i magic = _mm512_set1_epi64(0x4330000000000000LL);
+    const __m512i bits = _mm512_or_si512(_mm512_cvtepu8_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p))), magic);
+    return _mm512_sub_pd(_mm512_castsi512_pd(bits), _mm512_castsi512_pd(magic));
 }
 
 void verticalAvx512(const uint8_t *const *rows, const double *weights, int taps, int count, double *out)
