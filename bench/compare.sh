@@ -99,7 +99,7 @@ ratio() {
 # destination).
 orbel_ms() {
     [ "$CLI_OK" = 1 ] || { echo nan; return; }
-    "$CLI" transform "$@" --time 2>&1 >/dev/null | sed -n 's/.*transform_ms=\([0-9.]*\).*/\1/p' | grep . || echo nan
+    "$CLI" transform "$@" --time 2>&1 >/dev/null | sed -n 's/.* transform_ms=\([0-9.]*\).*/\1/p' | grep . || echo nan
 }
 
 # Arguments of each workload, per program.
