@@ -6,6 +6,7 @@
 
 #include "imaging/rotaterkernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -101,6 +102,39 @@ void sumColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, Pe
     Ops::columnSums(scratch.rows, rowWeights, p.rows, 3 * (c1 - c0 + 1), p.columnSums + 3 * (c0 - p.i0));
 }
 
+// Narrows [xBegin, xEnd) to the columns of the row whose windows may meet the source. The
+// source position is linear in x on each axis, and a window meets the source on an axis
+// when the position lies within (-1 - r, size + r); solved for x and widened by two columns
+// on each side, the range holds every column the per-pixel test could let through (rounding
+// moves a position by far less than two columns' worth). Axes along which the position
+// barely moves are left alone.
+inline void meetingColumns(const TNERotaterPlan &plan, double ry, int &xBegin, int &xEnd)
+{
+    double lowest = 0.0, highest = plan.dstWidth; // x within (lowest, highest)
+    auto narrow = [&](double slope, double at0, double lo, double hi) {
+        if (!(std::fabs(slope) >= 1e-6) || !std::isfinite(at0))
+            return;
+        double a = (lo - at0) / slope, b = (hi - at0) / slope;
+        if (a > b)
+            std::swap(a, b);
+        lowest = std::max(lowest, a);
+        highest = std::min(highest, b);
+    };
+    // px(x) = cosT (x - dstCX) / scaleX - sinT ry + srcCX, py(x) = sinT (x - dstCX) / scaleX + cosT ry + srcCY.
+    const double ax = plan.cosT / plan.scaleX, ay = plan.sinT / plan.scaleX;
+    narrow(ax, -ax * plan.dstCX - plan.sinT * ry + plan.srcCX, -1.0 - plan.radiusX, plan.src.width + plan.radiusX);
+    narrow(ay, -ay * plan.dstCX + plan.cosT * ry + plan.srcCY, -1.0 - plan.radiusY, plan.src.height + plan.radiusY);
+    if (!(lowest < highest)) { // no column can meet the source (or no finite range): test them all
+        if (lowest > highest + 4.0 && std::isfinite(lowest) && std::isfinite(highest)) {
+            xBegin = xEnd = 0;
+            return;
+        }
+        return;
+    }
+    xBegin = int(std::clamp(std::floor(lowest) - 2.0, 0.0, double(plan.dstWidth)));
+    xEnd = int(std::clamp(std::ceil(highest) + 2.0, double(xBegin), double(plan.dstWidth)));
+}
+
 // Pixels are handled in batches of RotaterBatch: the kernel values of the whole batch are
 // computed in one vector pass (independent work the processor can overlap), then each pixel
 // is finished. The arguments lie back to back in args, per pixel its window rows, then its
@@ -120,7 +154,11 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
             Ops::combine(batch[b].columnSums, batch[b].colWeights, batch[b].cols, batch[b].out);
         pending = used = 0;
     };
-    for (int x = 0; x < plan.dstWidth; ++x, out += 3) {
+    int xBegin = 0, xEnd = plan.dstWidth;
+    meetingColumns(plan, ry, xBegin, xEnd);
+    for (int x = 0; x < xBegin; ++x, out += 3)
+        std::memcpy(out, plan.back, 3);
+    for (int x = xBegin; x < xEnd; ++x, out += 3) {
         const double rx = (x - plan.dstCX) / plan.scaleX;
         const double px = plan.cosT * rx - plan.sinT * ry + plan.srcCX;
         const double py = plan.sinT * rx + plan.cosT * ry + plan.srcCY;
@@ -166,6 +204,8 @@ void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int
     }
     if (pending)
         flush();
+    for (int x = xEnd; x < plan.dstWidth; ++x, out += 3)
+        std::memcpy(out, plan.back, 3);
 }
 
 } // namespace
