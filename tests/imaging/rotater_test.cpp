@@ -42,6 +42,9 @@ const RotateCase rotateCases[] = {
     {"locus-min-radius-1", 50, 40, 60, 50, -71.0, 0, 0, 0, 0.1, 1, 0xFFFFFF},
     {"locus-max-radius-8", 50, 40, 60, 50, 123.4, 0, 0, 0, 9.9, 8, 0xFFFFFF},
     {"large-source-centre", 1100, 720, 160, 120, 12.3, 1300, 900, 0, 1.0, 3, 0xFFFFFF},
+    // A picture smaller than its destination: whole rows and long runs of columns miss it.
+    {"picture-in-margins", 40, 30, 130, 110, 20.0, 45, 40, 0, 1.0, 3, 0x123456},
+    {"quarter-in-margins", 40, 30, 90, 80, 90.0, 30, 40, 0, 1.0, 3, 0x123456},
 };
 
 std::string caseName(const ::testing::TestParamInfo<RotateCase> &info)
