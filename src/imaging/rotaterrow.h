@@ -124,11 +124,11 @@ inline void meetingColumns(const TNERotaterPlan &plan, double ry, int &xBegin, i
     const double ax = plan.cosT / plan.scaleX, ay = plan.sinT / plan.scaleX;
     narrow(ax, -ax * plan.dstCX - plan.sinT * ry + plan.srcCX, -1.0 - plan.radiusX, plan.src.width + plan.radiusX);
     narrow(ay, -ay * plan.dstCX + plan.cosT * ry + plan.srcCY, -1.0 - plan.radiusY, plan.src.height + plan.radiusY);
-    if (!(lowest < highest)) { // no column can meet the source (or no finite range): test them all
-        if (lowest > highest + 4.0 && std::isfinite(lowest) && std::isfinite(highest)) {
+    if (!(lowest < highest)) {
+        // Empty with room to spare: no column meets the source. Barely empty or not finite:
+        // every column keeps its test.
+        if (std::isfinite(lowest) && std::isfinite(highest) && lowest > highest + 4.0)
             xBegin = xEnd = 0;
-            return;
-        }
         return;
     }
     xBegin = int(std::clamp(std::floor(lowest) - 2.0, 0.0, double(plan.dstWidth)));
