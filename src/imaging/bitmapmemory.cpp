@@ -27,86 +27,28 @@ void freeBitmapBlock(void *info)
     FreeLarge(blockSize, *blockSize);
 }
 
-struct ScratchBlock {
-    void *block;
-    std::size_t capacity;
-};
-
-// The pool keeps at most this many blocks and this many bytes; what it cannot keep is freed.
-constexpr std::size_t PoolBlocks = 6;
-constexpr std::size_t PoolBytes = std::size_t(64) << 20;
-
-std::mutex &poolMutex()
-{
-    static std::mutex *mutex = new std::mutex;
-    return *mutex;
-}
-
-std::vector<ScratchBlock> &pool()
-{
-    static auto *blocks = new std::vector<ScratchBlock>;
-    return *blocks;
-}
-
 } // namespace
 
-void *AcquireScratch(std::size_t bytes, std::size_t &capacity)
+void *AllocateScratch(std::size_t bytes)
 {
-    if (bytes == 0)
-        bytes = 1;
-    void *block = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(poolMutex());
-        std::vector<ScratchBlock> &blocks = pool();
-        std::size_t best = blocks.size();
-        for (std::size_t i = 0; i < blocks.size(); ++i)
-            if (blocks[i].capacity >= bytes && (best == blocks.size() || blocks[i].capacity < blocks[best].capacity))
-                best = i;
-        if (best < blocks.size()) {
-            block = blocks[best].block;
-            capacity = blocks[best].capacity;
-            blocks.erase(blocks.begin() + std::ptrdiff_t(best));
-        }
-    }
-    if (!block) {
-        if (bytes > std::numeric_limits<std::size_t>::max() / 4)
-            throw std::bad_alloc();
-        capacity = roundUp(std::max(bytes, SmallLimit), HugePage);
-        return AllocateLarge(capacity); // fresh pages read as zero
-    }
-    std::memset(block, 0, bytes);
-    return block;
+    return AllocateLarge(std::max(bytes, SmallLimit));
 }
 
-void ReleaseScratch(void *block, std::size_t capacity)
+void FreeScratch(void *block, std::size_t bytes)
 {
-    if (!block)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(poolMutex());
-        std::vector<ScratchBlock> &blocks = pool();
-        std::size_t held = capacity;
-        for (const ScratchBlock &b : blocks)
-            held += b.capacity;
-        if (blocks.size() < PoolBlocks && held <= PoolBytes) {
-            blocks.push_back({block, capacity});
-            return;
-        }
-    }
-    FreeLarge(block, capacity);
+    FreeLarge(block, std::max(bytes, SmallLimit));
 }
 
 void PrepareScratch(std::size_t bytes, int count)
 {
-    std::vector<ScratchBlock> taken;
+    std::vector<void *> taken;
     for (int i = 0; i < count; ++i) {
-        ScratchBlock b{nullptr, 0};
-        b.block = AcquireScratch(bytes, b.capacity);
-        std::memset(b.block, 0, b.capacity); // makes the pages present
-        taken.push_back(b);
+        void *block = AllocateScratch(bytes);
+        std::memset(block, 0, bytes); // makes the pages present
+        taken.push_back(block);
     }
-    for (const ScratchBlock &b : taken)
-        ReleaseScratch(b.block, b.capacity);
+    for (void *block : taken)
+        FreeScratch(block, bytes);
 }
 
 namespace {

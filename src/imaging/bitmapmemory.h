@@ -56,40 +56,35 @@ private:
     std::size_t count_ = 0;
 };
 
-// A zeroed block of at least `bytes` bytes from the pool (or newly mapped), 64-byte aligned;
-// `capacity` receives its real size for ReleaseScratch. Throws std::bad_alloc.
-void *AcquireScratch(std::size_t bytes, std::size_t &capacity);
-// Gives a block back to the pool (the pool frees it when it already holds enough).
-void ReleaseScratch(void *block, std::size_t capacity);
-// Puts `count` blocks of `bytes` into the pool with their pages already present: the first
-// engine call of the program then finds scratch as warm as later calls do.
+// Engine scratch: a zeroed AllocateLarge block of at least `bytes` bytes, always one of
+// the large blocks that are kept for reuse (even for small requests), and its release.
+void *AllocateScratch(std::size_t bytes);
+void FreeScratch(void *block, std::size_t bytes);
+// Puts `count` blocks of `bytes` among the kept ones with their pages already present: the
+// first engine call of the program then finds scratch as warm as later calls do.
 void PrepareScratch(std::size_t bytes, int count);
 
-// Scratch memory of the engines: blocks of whole huge pages that calls give back to a small
-// process-wide pool and later calls take again, so a running program pays for fresh pages
-// once rather than at every call. The first `count` elements read as zero.
+// Scratch memory of the engines (AllocateScratch): a running program pays for fresh pages
+// once rather than at every call. The elements read as zero.
 template <typename T> class TNEScratchArray {
 public:
     TNEScratchArray() = default;
-    explicit TNEScratchArray(std::size_t count)
+    explicit TNEScratchArray(std::size_t count) : bytes_(count * sizeof(T))
     {
-        if (count == 0)
-            return;
-        data_ = static_cast<T *>(AcquireScratch(count * sizeof(T), capacity_));
+        if (count)
+            data_ = static_cast<T *>(AllocateScratch(bytes_));
     }
     TNEScratchArray(const TNEScratchArray &) = delete;
     TNEScratchArray &operator=(const TNEScratchArray &) = delete;
     ~TNEScratchArray()
     {
         if (data_)
-            ReleaseScratch(data_, capacity_);
+            FreeScratch(data_, bytes_);
     }
     T *data() const { return data_; }
     T &operator[](std::size_t i) const { return data_[i]; }
 
 private:
+    std::size_t bytes_ = 0;
     T *data_ = nullptr;
-    std::size_t capacity_ = 0;
 };
-
-

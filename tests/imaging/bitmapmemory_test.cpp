@@ -1,6 +1,6 @@
 // Large blocks and their reuse: a block given back and taken again reads as zero, a larger
-// one is split without two live blocks sharing a byte, and bitmaps made from reused memory
-// start black.
+// one is split without two live blocks sharing a byte, and bitmaps and engine scratch made
+// from reused memory start zeroed.
 #include "imaging/bitmapmemory.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +76,23 @@ TEST(LargeBlocks, BitmapsFromReusedMemoryStartBlack)
     const QImage second = NewBitmap24(1400, 1100);
     for (int y = 0; y < second.height(); y += 97)
         ASSERT_TRUE(allZero(second.constScanLine(y), std::size_t(second.width()) * 3)) << "row " << y;
+}
+
+TEST(LargeBlocks, ScratchReadsAsZeroAfterReuse)
+{
+    // A small request still takes a whole kept block (256 KB at least): dirty all of it.
+    void *block = AllocateScratch(1000);
+    std::memset(block, 0xFF, 256 * 1024);
+    FreeScratch(block, 1000);
+    for (int i = 0; i < 3; ++i) {
+        TNEScratchArray<uint32_t> a(5000), b(300);
+        for (std::size_t k = 0; k < 5000; ++k)
+            ASSERT_EQ(a[k], 0u) << k;
+        for (std::size_t k = 0; k < 300; ++k)
+            ASSERT_EQ(b[k], 0u) << k;
+        std::memset(a.data(), 0x5A, 5000 * sizeof(uint32_t));
+        std::memset(b.data(), 0x5A, 300 * sizeof(uint32_t));
+    }
 }
 
 } // namespace

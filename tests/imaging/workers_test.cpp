@@ -2,14 +2,12 @@
 // the calling thread, every row is computed once, a stop leaves later rows untouched, and
 // calls from several threads at once share the helpers safely. Built under ThreadSanitizer
 // by make test-tsan as well.
-#include "imaging/bitmapmemory.h"
 #include "imaging/workers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -203,24 +201,6 @@ TEST(RunRows, CallsFromSeveralThreadsAtOnce)
         EXPECT_FALSE(records[std::size_t(i)].wrongThread);
         for (int row = 0; row < 700; ++row)
             ASSERT_TRUE(canvases[std::size_t(i)]->rowIsComputed(row)) << "caller " << i << " row " << row;
-    }
-}
-
-TEST(ScratchPool, ReusedBlocksReadAsZero)
-{
-    std::size_t capacity = 0;
-    void *block = AcquireScratch(1000, capacity);
-    ASSERT_GE(capacity, std::size_t(1000));
-    std::memset(block, 0xFF, capacity);
-    ReleaseScratch(block, capacity);
-    for (int i = 0; i < 3; ++i) {
-        TNEScratchArray<uint32_t> a(5000), b(300);
-        for (std::size_t k = 0; k < 5000; ++k)
-            ASSERT_EQ(a[k], 0u) << k;
-        for (std::size_t k = 0; k < 300; ++k)
-            ASSERT_EQ(b[k], 0u) << k;
-        std::memset(a.data(), 0x5A, 5000 * sizeof(uint32_t));
-        std::memset(b.data(), 0x5A, 300 * sizeof(uint32_t));
     }
 }
 
