@@ -30,18 +30,8 @@ WORKLOADS=${WORKLOADS:-"w1 w2 w3 w4"}
 PY=/usr/bin/python3 # Debian's Python, where python3-pil and python3-opencv live
 PEERS="libvips-tools imagemagick python3-pil python3-opencv python3-numpy"
 
-install_peers() {
-    local missing="" p
-    for p in $PEERS; do
-        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
-    done
-    [ -z "$missing" ] && return
-    echo "Installing peers:$missing"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
-}
+# shellcheck source=bench/peers.sh
+source "$REPO/bench/peers.sh"
 
 build_cli() {
     CLI=$BUILD/tools/cli/orbel-cli
