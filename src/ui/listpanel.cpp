@@ -35,8 +35,6 @@ public:
     }
 };
 
-bool plain(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier; }
-
 } // namespace
 
 TNEListPanel::TNEListPanel(QWidget *parent)
@@ -259,36 +257,33 @@ void TNEListPanel::FormKeyDownHook(QObject *sender, int &key, Qt::KeyboardModifi
     // Closing the bar below forgets the saved handler; it is still the one to call.
     const TNEKeyEvent saved = savedKeyDown_;
     int hidden = 0;
-    if (plain(modifiers)) {
-        switch (key) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-            // Editing the find text must not run the window's commands (up one folder).
-            hidden = key;
+    switch (ShortCutFromKey(key, modifiers)) {
+    case vkBack:
+    case vkDelete:
+        // Editing the find text must not run the window's commands (up one folder).
+        hidden = key;
+        key = 0;
+        break;
+    case vkReturn:
+        if (findEdit_->hasFocus() && view_) {
+            view_->setFocus();
             key = 0;
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (findEdit_->hasFocus() && view_) {
-                view_->setFocus();
-                key = 0;
-            }
-            break;
-        case Qt::Key_Escape:
-            key = 0;
-            CloseClick(this);
-            break;
-        case Qt::Key_F3:
-            key = 0;
-            FindNextClick(this);
-            break;
-        case Qt::Key_F5:
-            key = 0;
-            findEdit_->clear();
-            SelectItem(view_, nullptr);
-            break;
-        default: break;
         }
+        break;
+    case vkEscape:
+        key = 0;
+        CloseClick(this);
+        break;
+    case vkF3:
+        key = 0;
+        FindNextClick(this);
+        break;
+    case vkF5:
+        key = 0;
+        findEdit_->clear();
+        SelectItem(view_, nullptr);
+        break;
+    default: break;
     }
     if (saved)
         saved(sender, key, modifiers);
