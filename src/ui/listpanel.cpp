@@ -8,7 +8,6 @@
 #include "ui/shortcut.h"
 #include "ui/toolstrip.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -190,14 +189,17 @@ void TNEListPanel::OpenFindBar()
 void TNEListPanel::CloseFindBar()
 {
     if (FindBarOpen()) {
+        // The focus goes back to the list before the bar hides: a hidden bar would hand it
+        // on along the window's focus chain (in the picker to the OK button). Elsewhere in
+        // the window (the user moved on) it stays where it is.
+        if (hookedForm_ && view_) {
+            QWidget *focus = hookedForm_->focusWidget();
+            if (!focus || findBar_->isAncestorOf(focus))
+                view_->setFocus(Qt::OtherFocusReason);
+        }
         findBar_->hide();
         LayoutPanel();
         QObject::disconnect(selectConnection_);
-        if (hookedForm_ && view_) {
-            QWidget *focus = QApplication::focusWidget();
-            if (!focus || focus->window() != hookedForm_ || !focus->isVisibleTo(hookedForm_))
-                view_->setFocus();
-        }
         UnhookForm();
     }
     findEdit_->clear();
