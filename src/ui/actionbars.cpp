@@ -39,12 +39,12 @@ void TNEActionHost::SetActionChecked(bool value, const TNENotifyEvent &onExecute
     }
 }
 
-bool TNEActionHost::FocusEnabledButton(const TNENotifyEvent &onExecute)
+bool TNEActionHost::FocusEnabledButton(const TNENotifyEvent &onExecute, const TNEActionButton *leaving)
 {
     TNEActionButton *target = nullptr;
     bool passed = false; // the button of onExecute was reached without an enabled one before
     for (TNEActionButton *button : buttons_) {
-        const bool enabled = button->isEnabled();
+        const bool enabled = button->isEnabled() && button != leaving;
         if (!onExecute) {
             if (enabled) {
                 target = button;

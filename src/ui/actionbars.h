@@ -29,7 +29,8 @@ public:
     void SetActionChecked(bool value, const TNENotifyEvent &onExecute);
     // Focuses the nearest enabled button before the action's own (itself included), else the
     // first enabled one after it; with no handler the first enabled button. False when none.
-    bool FocusEnabledButton(const TNENotifyEvent &onExecute);
+    // A leaving button (about to be disabled) counts as disabled already.
+    bool FocusEnabledButton(const TNENotifyEvent &onExecute, const TNEActionButton *leaving = nullptr);
     bool HasFocusedButton() const;
 
 protected:

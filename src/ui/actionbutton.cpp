@@ -60,13 +60,24 @@ void TNEActionButton::UpdateEnabled(bool value)
 {
     if (isEnabled() == value && action_ && text_ == (value ? action_->Caption : StripHotKey(action_->Caption)))
         return;
-    const bool wasFocused = hasFocus();
+    // The focus moves on before the button is disabled. Disabled while focused, the button
+    // would hand the focus along the window's focus chain, and the next control would take it
+    // as if tabbed into: a list selects an item, an edit selects its text.
+    if (!value && window()->focusWidget() == this)
+        passFocusOn();
     setEnabled(value);
     if (action_)
         setText(value ? action_->Caption : StripHotKey(action_->Caption));
-    if (!value && wasFocused && host_)
-        host_->FocusEnabledButton(action_ ? action_->OnExecute : TNENotifyEvent());
     update();
+}
+
+void TNEActionButton::passFocusOn()
+{
+    if (host_ && host_->FocusEnabledButton(action_ ? action_->OnExecute : TNENotifyEvent(), this))
+        return;
+    // No button is left: the window itself takes the focus, so no other control is entered and
+    // the window's own key handling still sees every key.
+    window()->setFocus(Qt::OtherFocusReason);
 }
 
 void TNEActionButton::paint(QPainter &painter)

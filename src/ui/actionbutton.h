@@ -33,7 +33,8 @@ public:
     void setGlyphOnly(bool value) { glyphOnly_ = value; }
 
     // Enables or disables the button: the text loses its marker while disabled; a focused
-    // button that is disabled hands the focus to the nearest enabled button of its host.
+    // button that is disabled hands the focus to the nearest enabled button of its host, else
+    // to its window.
     void UpdateEnabled(bool value);
     // Runs the button's action through its controller (under the lock).
     void execute();
@@ -49,6 +50,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Hands the focus to the nearest enabled button of the host, else to the window.
+    void passFocusOn();
+
     TNEActionController *controller_ = nullptr;
     TNEActionHost *host_;
     QImage glyph_;

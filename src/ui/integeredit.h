@@ -41,6 +41,8 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A drop is checked as typing is, also on an edit without the focus.
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void UpdateText();

@@ -1,6 +1,7 @@
 #include "ui/listcontroller.h"
 
 #include "ui/listview.h"
+#include "ui/shortcut.h"
 
 #include <QHeaderView>
 #include <QPalette>
@@ -92,7 +93,7 @@ void TNEListController::ViewEntered()
 
 void TNEListController::ViewKeyDown(int &key, Qt::KeyboardModifiers modifiers)
 {
-    if (key == Qt::Key_F3 && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (ShortCutFromKey(key, modifiers) == vkF3) {
         key = 0;
         Notify(lcFindOpen);
     }

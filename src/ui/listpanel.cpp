@@ -8,7 +8,6 @@
 #include "ui/shortcut.h"
 #include "ui/toolstrip.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -34,8 +33,6 @@ public:
         return true;
     }
 };
-
-bool plain(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 } // namespace
 
@@ -192,14 +189,17 @@ void TNEListPanel::OpenFindBar()
 void TNEListPanel::CloseFindBar()
 {
     if (FindBarOpen()) {
+        // The focus goes back to the list before the bar hides: a hidden bar would hand it
+        // on along the window's focus chain (in the picker to the OK button). Elsewhere in
+        // the window (the user moved on) it stays where it is.
+        if (hookedForm_ && view_) {
+            QWidget *focus = hookedForm_->focusWidget();
+            if (!focus || findBar_->isAncestorOf(focus))
+                view_->setFocus(Qt::OtherFocusReason);
+        }
         findBar_->hide();
         LayoutPanel();
         QObject::disconnect(selectConnection_);
-        if (hookedForm_ && view_) {
-            QWidget *focus = QApplication::focusWidget();
-            if (!focus || focus->window() != hookedForm_ || !focus->isVisibleTo(hookedForm_))
-                view_->setFocus();
-        }
         UnhookForm();
     }
     findEdit_->clear();
@@ -259,36 +259,33 @@ void TNEListPanel::FormKeyDownHook(QObject *sender, int &key, Qt::KeyboardModifi
     // Closing the bar below forgets the saved handler; it is still the one to call.
     const TNEKeyEvent saved = savedKeyDown_;
     int hidden = 0;
-    if (plain(modifiers)) {
-        switch (key) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-            // Editing the find text must not run the window's commands (up one folder).
-            hidden = key;
+    switch (ShortCutFromKey(key, modifiers)) {
+    case vkBack:
+    case vkDelete:
+        // Editing the find text must not run the window's commands (up one folder).
+        hidden = key;
+        key = 0;
+        break;
+    case vkReturn:
+        if (findEdit_->hasFocus() && view_) {
+            view_->setFocus();
             key = 0;
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (findEdit_->hasFocus() && view_) {
-                view_->setFocus();
-                key = 0;
-            }
-            break;
-        case Qt::Key_Escape:
-            key = 0;
-            CloseClick(this);
-            break;
-        case Qt::Key_F3:
-            key = 0;
-            FindNextClick(this);
-            break;
-        case Qt::Key_F5:
-            key = 0;
-            findEdit_->clear();
-            SelectItem(view_, nullptr);
-            break;
-        default: break;
         }
+        break;
+    case vkEscape:
+        key = 0;
+        CloseClick(this);
+        break;
+    case vkF3:
+        key = 0;
+        FindNextClick(this);
+        break;
+    case vkF5:
+        key = 0;
+        findEdit_->clear();
+        SelectItem(view_, nullptr);
+        break;
+    default: break;
     }
     if (saved)
         saved(sender, key, modifiers);

@@ -2,6 +2,7 @@
 
 #include "ui/listview.h"
 #include "ui/picker.h"
+#include "ui/shortcut.h"
 
 TNEPickerController::TNEPickerController(TNEListView *view, TNEPicker *picker)
     : TNEListController(view), picker_(picker)
@@ -11,16 +12,13 @@ TNEPickerController::TNEPickerController(TNEListView *view, TNEPicker *picker)
 void TNEPickerController::ViewKeyDown(int &key, Qt::KeyboardModifiers modifiers)
 {
     TNEListController::ViewKeyDown(key, modifiers);
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
+    switch (ShortCutFromKey(key, modifiers)) {
+    case vkReturn:
+    case vkSpace:
         key = 0;
         picker_->ChooseFocused();
         break;
-    case Qt::Key_F5:
+    case vkF5:
         key = 0;
         picker_->SetSelected(-1);
         picker_->Refill();

@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <exception>
 
 namespace {
 
@@ -148,10 +149,17 @@ void TNEProgressor::Execute()
             p->running_ = false;
         }
     } restore{this};
+    job->TakeFailure(); // an earlier run's failure is not this run's
     ApplyState();
     job->Start();
     pollTimer_.start();
     ShowModal();
+    // A job that failed on its own reaches the caller as its error; a cancelled one is over
+    // (whatever it does from here on) and reports through Cancelled.
+    if (!cancelled_) {
+        if (std::exception_ptr failure = job->TakeFailure())
+            std::rethrow_exception(failure);
+    }
 }
 
 void TNEProgressor::Poll()

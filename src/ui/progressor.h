@@ -35,7 +35,8 @@ public:
     // Ignored while running; otherwise the job to run, which reports to this window.
     void SetThread(TNEProgressorThread *job);
     // Starts the job and shows the window modally until the job is idle or cancelled.
-    // Nothing without a job.
+    // Nothing without a job. When the job ended by an exception (and was not cancelled),
+    // raises that exception again here, after the window has closed.
     void Execute();
 
     // The user cancelled the last run.

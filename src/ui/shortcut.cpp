@@ -76,22 +76,27 @@ int QtKeyOf(quint8 virtualKey)
     return 0;
 }
 
-TShortCut ShortCutFromKeyEvent(const QKeyEvent *event)
+TShortCut ShortCutFromKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    if (!event)
+    if (modifiers & Qt::MetaModifier)
         return 0;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const quint8 vk = VirtualKeyOf(event->key(), mods & Qt::KeypadModifier);
+    const quint8 vk = VirtualKeyOf(qtKey, modifiers & Qt::KeypadModifier);
     if (vk == 0)
         return 0;
     TShortCut code = vk;
-    if (mods & Qt::ShiftModifier)
+    // Qt turns Shift+Tab into Backtab, with or without reporting Shift.
+    if ((modifiers & Qt::ShiftModifier) || qtKey == Qt::Key_Backtab)
         code |= scShift;
-    if (mods & Qt::ControlModifier)
+    if (modifiers & Qt::ControlModifier)
         code |= scCtrl;
-    if (mods & Qt::AltModifier)
+    if (modifiers & Qt::AltModifier)
         code |= scAlt;
     return code;
+}
+
+TShortCut ShortCutFromKeyEvent(const QKeyEvent *event)
+{
+    return event ? ShortCutFromKey(event->key(), event->modifiers()) : TShortCut(0);
 }
 
 QString ShortCutToText(TShortCut shortCut)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <QtGlobal>
 
 class QKeyEvent;
@@ -38,7 +39,12 @@ quint8 VirtualKeyOf(int qtKey, bool keypad = false);
 // The Qt key of a virtual-key code (0 when there is none).
 int QtKeyOf(quint8 virtualKey);
 
-// The shortcut of a key press (0 for a key without virtual-key code or a lone modifier).
+// The shortcut word of a Qt key with its modifiers: the one mapping every key handler of the
+// program uses. Keypad Enter is Enter; Backtab is Shift+Tab whether or not Qt reports Shift;
+// the keypad modifier only selects the keypad's own codes. 0 for a key without virtual-key
+// code, a lone modifier, or a key held with Meta (no shortcut word has a bit for it).
+TShortCut ShortCutFromKey(int qtKey, Qt::KeyboardModifiers modifiers);
+// ShortCutFromKey of a key press (0 without an event).
 TShortCut ShortCutFromKeyEvent(const QKeyEvent *event);
 
 // Qt's native text of the shortcut ("Shift+F10"); empty for 0 or an unknown key.

@@ -42,7 +42,7 @@ public:
     std::atomic<bool> finished{false};
 
 protected:
-    void Execute() override
+    void ExecuteJob() override
     {
         bool abort = false;
         if (enableCancel && Progressor)
