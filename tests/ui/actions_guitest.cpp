@@ -1,6 +1,7 @@
 // The action framework: hot keys, the re-entry lock, shortcut dispatch, state propagation,
 // focus after disabling, buttons that act on the press, and painting by state.
 #include "actionrecorder.h"
+#include "guisupport.h"
 #include "ui/actionbars.h"
 #include "ui/actionbutton.h"
 #include "ui/actioncontroller.h"
@@ -23,13 +24,9 @@ namespace {
 const TShortCut CtrlIns = MakeShortCut(vkInsert, scCtrl);
 const TShortCut F3 = MakeShortCut(vkF3);
 
-QColor pixelOf(TNEBasePanel *panel, int x, int y)
+QColor pixelOf(QWidget *widget, int x, int y)
 {
-    QImage img(panel->size(), QImage::Format_RGB32);
-    QPainter painter(&img);
-    panel->paintTo(painter);
-    painter.end();
-    return img.pixelColor(x, y);
+    return testsupport::widgetPicture(widget).pixelColor(x, y);
 }
 
 // A window with a controller, its lock and a recorder whose four handlers are registered in
@@ -57,10 +54,7 @@ struct Fixture {
     void showAndActivate()
     {
         window.resize(300, 300);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(testsupport::showAndActivate(&window));
     }
 };
 

@@ -3,6 +3,7 @@
 // one place. Fails when a control paints nothing.
 #include "actionrecorder.h"
 #include "gallery.h"
+#include "guisupport.h"
 #include "listgallery.h"
 #include "ui/actionbars.h"
 #include "ui/actionbutton.h"
@@ -310,9 +311,7 @@ TEST(Gallery, EveryControlInEveryStatePaints)
 {
     QWidget host;
     host.setGeometry(300, 300, 1200, 900); // away from the pointer at the screen's corner
-    host.show();
-    QApplication::setActiveWindow(&host);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    ASSERT_TRUE(testsupport::showAndActivate(&host));
 
     std::vector<GalleryRow> rows;
     for (const GallerySection &section : sections())

@@ -1,4 +1,5 @@
 // The list view, its controller's incremental find and the list panel's find bar.
+#include "guisupport.h"
 #include "qtprinters.h"
 
 #include "ui/formkeys.h"
@@ -45,9 +46,7 @@ protected:
         panel->AttachList(view);
         SetFormKeyDown(&window, TNEKeyEvent(&handler, &FormHandler::keyDown));
         SetFormKeyPreview(&window, false);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(testsupport::showAndActivate(&window));
     }
     void TearDown() override
     {
@@ -288,12 +287,12 @@ TEST(SortHeader, ArrowIsDrawnAfterTheHeadersPaint)
     view.resize(300, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    const QImage before = view.SortHeader()->viewport()->grab().toImage();
+    const QImage before = testsupport::widgetPicture(view.SortHeader()->viewport());
     view.SetSortColumn(0);
     view.SetSortDirection(1);
     const QRect arrow = view.SortHeader()->SortArrowRect();
     ASSERT_FALSE(arrow.isEmpty());
-    const QImage after = view.SortHeader()->viewport()->grab().toImage();
+    const QImage after = testsupport::widgetPicture(view.SortHeader()->viewport());
     int darker = 0;
     for (int y = arrow.top(); y <= arrow.bottom(); ++y)
         for (int x = arrow.left(); x <= arrow.right(); ++x)

@@ -1,4 +1,5 @@
 // The integer and currency edits: keystroke validation, caret, beeps, display by focus.
+#include "guisupport.h"
 #include "qtprinters.h"
 #include "ui/currencyedit.h"
 #include "ui/integeredit.h"
@@ -26,9 +27,7 @@ public:
         other = new QLineEdit(&window);
         layout->addWidget(edit);
         layout->addWidget(other);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(testsupport::showAndActivate(&window));
         leaveEdit(); // the window gave its first widget the focus
     }
     void focusEdit()

@@ -1,5 +1,6 @@
 // Base panels, frames, the default window box, the column sizer, the incrementor and the
 // glyph routines.
+#include "guisupport.h"
 #include "imaging/effects.h"
 #include "ui/baseframe.h"
 #include "ui/columnsizer.h"
@@ -21,14 +22,6 @@
 #include "uiprint.h"
 
 namespace {
-
-QImage pictureOf(TNEBasePanel *panel)
-{
-    QImage img(panel->size(), QImage::Format_RGB32);
-    QPainter painter(&img);
-    panel->paintTo(painter);
-    return img;
-}
 
 QImage greyImage(int w, int h, int level)
 {
@@ -139,7 +132,7 @@ TEST(OutlinePanel, InnerControlFillsTheClientLessTheLines)
 
     panel.setSides(osAll);
     panel.resize(10, 8);
-    const QImage img = pictureOf(&panel);
+    const QImage img = testsupport::widgetPicture(&panel);
     EXPECT_EQ(img.pixelColor(0, 4), uicolors::Line);
     EXPECT_EQ(img.pixelColor(9, 4), uicolors::Line);
     EXPECT_EQ(img.pixelColor(4, 7), uicolors::Line);

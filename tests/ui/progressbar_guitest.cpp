@@ -1,4 +1,5 @@
 // The progress bar: fill rounding, ignored values, the seven shades and the painted rows.
+#include "guisupport.h"
 #include "ui/progressbar.h"
 
 #include <QImage>
@@ -61,7 +62,7 @@ TEST(ProgressBar, PaintsShadedRowsEdgeAndBackground)
     TNEProgressBar bar;
     bar.resize(20, 19);
     bar.SetPosition(50); // filled 10
-    const QImage image = bar.grab().toImage();
+    const QImage image = testsupport::widgetPicture(&bar);
     const int h = 19;
     const struct {
         int x, y, shade; // shade 9: background
@@ -80,7 +81,7 @@ TEST(ProgressBar, EmptyBarIsAllBackground)
 {
     TNEProgressBar bar;
     bar.resize(20, 10);
-    const QImage image = bar.grab().toImage();
+    const QImage image = testsupport::widgetPicture(&bar);
     for (int x : {0, 10, 19})
         EXPECT_EQ(QColor(image.pixel(x, 5)), bar.BackColor());
 }

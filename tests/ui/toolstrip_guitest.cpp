@@ -1,4 +1,5 @@
 // Tool strips, their buttons and separators, panel splitters and the horizontal bar.
+#include "guisupport.h"
 #include "actionrecorder.h"
 #include "imaging/effects.h"
 #include "ui/bars.h"
@@ -16,14 +17,6 @@
 #include "uiprint.h"
 
 namespace {
-
-QImage pictureOf(TNEBasePanel *panel)
-{
-    QImage img(panel->size(), QImage::Format_RGB32);
-    QPainter painter(&img);
-    panel->paintTo(painter);
-    return img;
-}
 
 struct StripFixture {
     QWidget window;
@@ -119,14 +112,14 @@ TEST(ToolStrip, ButtonPaintsHotAndActiveStates)
 {
     StripFixture f;
     TNEToolStripButton *button = f.addButton();
-    QImage normal = pictureOf(button);
+    QImage normal = testsupport::widgetPicture(button);
     EXPECT_EQ(normal.pixelColor(0, 0), uicolors::Panel);
     button->setHot(true);
-    QImage hot = pictureOf(button);
+    QImage hot = testsupport::widgetPicture(button);
     EXPECT_EQ(hot.pixelColor(0, 0), uicolors::Line);
     EXPECT_EQ(hot.pixelColor(1, 1), uicolors::HotFill);
     button->SetActive(false);
-    EXPECT_EQ(pictureOf(button).pixelColor(1, 1), uicolors::Panel); // no hot look while inactive
+    EXPECT_EQ(testsupport::widgetPicture(button).pixelColor(1, 1), uicolors::Panel); // no hot look while inactive
     QImage half;
     LoadGlyphHalf(45, half, false);
     EXPECT_EQ(button->Glyph(), half);
@@ -137,13 +130,13 @@ TEST(ToolStrip, SeparatorLineNeedsSevenPixels)
     TNEToolStripSplitter separator;
     separator.setMinimumWidth(1);
     separator.resize(1, 26);
-    QImage tall = pictureOf(&separator);
+    QImage tall = testsupport::widgetPicture(&separator);
     EXPECT_EQ(tall.pixelColor(0, 2), uicolors::Panel);
     EXPECT_EQ(tall.pixelColor(0, 3), uicolors::Line);
     EXPECT_EQ(tall.pixelColor(0, 22), uicolors::Line);
     EXPECT_EQ(tall.pixelColor(0, 23), uicolors::Panel);
     separator.resize(1, 6);
-    QImage shortOne = pictureOf(&separator);
+    QImage shortOne = testsupport::widgetPicture(&separator);
     for (int y = 0; y < 6; ++y)
         EXPECT_EQ(shortOne.pixelColor(0, y), uicolors::Panel) << y;
 }
@@ -260,9 +253,7 @@ TEST(PanelSplitter, EnterOrSpaceRunsTheFocusedButton)
     TNEPanelSplitter splitter(&parent);
     splitter.SetActionLock(&lock);
     splitter.SetOnClick(rec.A());
-    parent.show();
-    QApplication::setActiveWindow(&parent);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    ASSERT_TRUE(testsupport::showAndActivate(&parent));
     splitter.Button()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return splitter.Button()->hasFocus(); }));
     QTest::keyClick(splitter.Button(), Qt::Key_Return);
@@ -274,7 +265,7 @@ TEST(ToolBarHorz, BottomLineAndShorterClientArea)
 {
     TNEToolBarHorz bar;
     bar.resize(50, 29);
-    const QImage img = pictureOf(&bar);
+    const QImage img = testsupport::widgetPicture(&bar);
     EXPECT_EQ(img.pixelColor(0, 28), uicolors::Line);
     EXPECT_EQ(img.pixelColor(49, 28), uicolors::Line);
     EXPECT_EQ(img.pixelColor(10, 27), uicolors::Panel);
