@@ -165,8 +165,7 @@ void TNEPanelSplitter::ensureButton()
         return;
     if (!button_) {
         button_ = new TNEPanelSplitterButton(this, parentWidget());
-        button_->SetVertical(vertical_);
-        button_->setParentColor(true);
+        button_->SetVertical(vertical_); // in the panel colour, whatever its parent's
         UpdateHint();
     } else if (button_->parentWidget() != parentWidget()) {
         button_->setParent(parentWidget());
