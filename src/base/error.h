@@ -17,10 +17,25 @@ public:
     // "ClassName: message", as error reports show it.
     QString report() const { return QString::fromLatin1(className()) + QStringLiteral(": ") + message_; }
 
+    // The system error code (errno) of the failing call this exception reports; 0 when the
+    // failure was no system call's.
+    int systemError() const noexcept { return systemError_; }
+    void setSystemError(int code) noexcept { systemError_ = code; }
+
 private:
     QString message_;
     std::string what_;
+    int systemError_ = 0;
 };
+
+// The exception with the code of the system call that failed, for a throw that keeps its type:
+//   throw withSystemError(ENEFileErr(name), errno);
+template <typename E>
+E withSystemError(E error, int code) noexcept
+{
+    error.setSystemError(code);
+    return error;
+}
 
 // Declares an exception class with its fixed message:
 //   ORBEL_FIXED_ERROR(ENEEmptyStructureErr, "Empty structure error")

@@ -2,6 +2,7 @@
 
 #include "ui/actionbars.h"
 #include "ui/actioncontroller.h"
+#include "ui/application.h"
 #include "ui/glyphs.h"
 
 #include <QKeyEvent>
@@ -114,7 +115,7 @@ void TNEActionButton::execute()
     if (!controller_ || !action_)
         return;
     const TNENotifyEvent handler = action_->OnExecute;
-    controller_->ExecuteAction(this, handler);
+    RunGuarded([&] { controller_->ExecuteAction(this, handler); });
 }
 
 void TNEActionButton::mousePressEvent(QMouseEvent *event)

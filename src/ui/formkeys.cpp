@@ -1,5 +1,7 @@
 #include "ui/formkeys.h"
 
+#include "ui/application.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -43,7 +45,9 @@ public:
             return false;
         int key = keyEvent->key();
         const TNEKeyEvent handler = keys->handler;
-        handler(form, key, keyEvent->modifiers());
+        // A command that fails ends here: the key counts as used.
+        if (!RunGuarded([&] { handler(form, key, keyEvent->modifiers()); }))
+            key = 0;
         if (key != 0)
             return false;
         keyEvent->accept();

@@ -98,18 +98,23 @@ void DrawGlyph(QPainter &painter, int x, int y, const QImage &glyph)
     if (glyph.isNull())
         return;
     const QPoint at = painter.transform().map(QPoint(x, y));
-    QImage under;
+    // On a scaled screen the glyph covers more device pixels than it has: its picture is
+    // stretched to them and shaded onto the background at the device's resolution.
     QPaintDevice *device = painter.device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const QRect area(QPointF(QPointF(at) * ratio).toPoint(), (QSizeF(glyph.size()) * ratio).toSize());
+    QImage under;
     if (device && device->devType() == QInternal::Image) {
         // Reading through a const reference does not detach the picture being painted.
         const QImage &canvas = *static_cast<QImage *>(device);
-        under = canvas.copy(QRect(at, glyph.size()));
+        under = canvas.copy(area);
     } else {
-        under = QImage(glyph.size(), QImage::Format_BGR888);
+        under = QImage(area.size(), QImage::Format_BGR888);
         under.fill(painter.background().color());
     }
     under.convertTo(QImage::Format_BGR888);
-    GlyphBlend(glyph, under, 0, 0);
+    GlyphBlend(area.size() == glyph.size() ? glyph : glyph.scaled(area.size()), under, 0, 0);
+    under.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
     painter.drawImage(at, under);

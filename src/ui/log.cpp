@@ -134,7 +134,11 @@ void WriteLog(TNEMessageKind kind, const QString &text) noexcept
 
 QString GetLastApiErrorText()
 {
-    const int code = errno;
+    return SystemErrorText(errno);
+}
+
+QString SystemErrorText(int code)
+{
     if (code == 0)
         return QString();
     QString s = QStringLiteral("Last system error: (#%1)").arg(code);

@@ -35,5 +35,8 @@ QString FormatLogLine(TNEMessageKind kind, const QString &text);
 // cannot be written is lost.
 void WriteLog(TNEMessageKind kind, const QString &text) noexcept;
 
-// "Last system error: (#n) <text>" for the current errno; empty when errno is 0.
+// "Last system error: (#n) <text>" for the code; empty for 0.
+QString SystemErrorText(int code);
+// SystemErrorText of the current errno. Only meaningful right after the call that failed:
+// errno keeps whatever an earlier, unrelated call left in it.
 QString GetLastApiErrorText();

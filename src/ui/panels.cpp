@@ -53,10 +53,13 @@ void TNEBasePanel::paintBackground(QPainter &painter)
 void TNEBasePanel::paintEvent(QPaintEvent *)
 {
     // Double-buffered: the control is drawn into a picture first, so that glyph shading can
-    // read back what lies under the glyph.
+    // read back what lies under the glyph. The picture has the screen's resolution (device
+    // pixels), so that text and lines stay sharp on a scaled screen.
     if (width() <= 0 || height() <= 0)
         return;
-    QImage buffer(size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    QImage buffer((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    buffer.setDevicePixelRatio(ratio);
     {
         QPainter bufferPainter(&buffer);
         bufferPainter.setFont(font());

@@ -1,6 +1,7 @@
 #include "ui/picker.h"
 
 #include "base/delimit.h"
+#include "ui/application.h"
 #include "ui/columnsizer.h"
 #include "ui/listpanel.h"
 #include "ui/listview.h"
@@ -50,7 +51,7 @@ TNEPicker::TNEPicker(QObject *owner) : TNEBaseFrame(owner)
     okButton_ = CreateGlyphButton(glOK, QStringLiteral("OK"), form);
     okButton_->setDefault(true);
     cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), form);
-    connect(okButton_, &QPushButton::clicked, this, &TNEPicker::ChooseFocused);
+    connect(okButton_, &QPushButton::clicked, this, Guarded([this] { ChooseFocused(); }));
     connect(cancelButton_, &QPushButton::clicked, form, &QDialog::reject);
     listController_ = std::make_unique<TNEPickerController>(listView_, this);
     listView_->setHeaderHidden(true);

@@ -97,13 +97,14 @@ QString ExceptionClassName(const std::exception &error)
     return QString::fromLatin1(status == 0 && plain ? plain.get() : mangled);
 }
 
-void ReportError(const QString &text, const std::exception *error, bool show)
+void ReportError(const QString &text, const std::exception *error, bool show, int systemError)
 {
-    // Read first: composing the report may itself touch errno.
-    const QString lastError = GetLastApiErrorText();
+    const auto *own = dynamic_cast<const ENEError *>(error);
+    if (systemError == 0 && own)
+        systemError = own->systemError();
+    const QString lastError = SystemErrorText(systemError);
     QString s = TrimBlanks(text);
     if (error) {
-        const auto *own = dynamic_cast<const ENEError *>(error);
         const QString message = own ? own->message() : QString::fromLocal8Bit(error->what());
         if (!message.isEmpty()) {
             if (!s.isEmpty())

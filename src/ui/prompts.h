@@ -17,9 +17,12 @@ void ReportMessage(const QString &text, TNEMessageKind kind, bool show);
 bool AskConfirmation(const QString &text, bool ask, bool defaultAnswer);
 
 // Builds the error report (lines joined by CR): the trimmed text; "ClassName: message" of the
-// exception when it has a message; "@" and the number of this report point; the last system
-// error when there is one. Passes it to ReportMessage as an error.
-void ReportError(const QString &text, const std::exception *error, bool show);
+// exception when it has a message; "@" and the number of this report point; the system error
+// of the failure when there is one. Passes it to ReportMessage as an error.
+// The system error is systemError when not 0 (the caller passes the errno it saw at the failing
+// call), else the one the exception carries (ENEError::systemError). errno itself is never
+// read here: at report time it holds whatever some earlier call left behind.
+void ReportError(const QString &text, const std::exception *error, bool show, int systemError = 0);
 
 // The number that ReportError prints after "@".
 constexpr int ReportErrorPoint = 1;

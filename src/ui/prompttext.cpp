@@ -1,5 +1,6 @@
 #include "ui/prompttext.h"
 
+#include "ui/application.h"
 #include "ui/glyphs.h"
 
 #include <QLineEdit>
@@ -34,7 +35,7 @@ TNEPromptText::TNEPromptText(QObject *owner) : TNEBaseFrame(owner)
     okButton_->setDefault(true);
     cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), form);
     cancelButton_->move(ClientWidth - 102, ClientHeight - 34);
-    connect(okButton_, &QPushButton::clicked, this, &TNEPromptText::OkClick);
+    connect(okButton_, &QPushButton::clicked, this, Guarded([this] { OkClick(); }));
     connect(cancelButton_, &QPushButton::clicked, form, &QDialog::reject);
     textEdit_->setFocus();
     centreOnOwner(form);

@@ -2,6 +2,7 @@
 
 #include "imaging/effects.h"
 #include "ui/actionbutton.h"
+#include "ui/application.h"
 #include "ui/glyphs.h"
 
 #include <QEvent>
@@ -106,7 +107,7 @@ void TNEPanelSplitterButton::mousePressEvent(QMouseEvent *event)
 {
     // Not passed on: the button does not take the focus by a click.
     if (event->button() == Qt::LeftButton)
-        Click();
+        RunGuarded([this] { Click(); });
     event->accept();
 }
 
@@ -114,7 +115,7 @@ void TNEPanelSplitterButton::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        Click();
+        RunGuarded([this] { Click(); });
         update();
         event->accept(); // consumed even without a handler
         return;
@@ -165,8 +166,7 @@ void TNEPanelSplitter::ensureButton()
         return;
     if (!button_) {
         button_ = new TNEPanelSplitterButton(this, parentWidget());
-        button_->SetVertical(vertical_);
-        button_->setParentColor(true);
+        button_->SetVertical(vertical_); // in the panel colour, whatever its parent's
         UpdateHint();
     } else if (button_->parentWidget() != parentWidget()) {
         button_->setParent(parentWidget());

@@ -1,5 +1,6 @@
 #include "ui/toolstrip.h"
 
+#include "ui/application.h"
 #include "ui/glyphs.h"
 
 #include <QEnterEvent>
@@ -181,7 +182,7 @@ void TNEToolStripButton::mousePressEvent(QMouseEvent *event)
 {
     TNEToolStripControl::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && active_ && onClick_)
-        Click(); // on the press
+        RunGuarded([this] { Click(); }); // on the press
 }
 
 void TNEToolStripButton::enterEvent(QEnterEvent *event)

@@ -1,12 +1,14 @@
-// Entry point of the widget tests: a real QApplication on the offscreen platform.
-#include <QApplication>
+// Entry point of the widget tests: the program's own application object (with its default
+// exception handling) on the offscreen platform.
+#include "ui/application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OrbelApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

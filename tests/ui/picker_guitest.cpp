@@ -1,4 +1,5 @@
 // The picker and the text prompt, run modally and answered by the test.
+#include "guisupport.h"
 #include "onmodal.h"
 #include "qtprinters.h"
 
@@ -39,28 +40,28 @@ TEST(Picker, ResultIsThePositionInTheOfferedList)
         bool sorted;
         int clickRow;
         int result;
-        const char *shownFirst;
+        QStringList shown;
     };
     const Case cases[] = {
-        {"sortedPickB", true, 1, 0, "a"},
-        {"sortedPickA", true, 0, 1, "a"},
-        {"unsortedPickB", false, 0, 0, "b"},
+        {"sortedPickB", true, 1, 0, {"a", "b"}},
+        {"sortedPickA", true, 0, 1, {"a", "b"}},
+        {"unsortedPickB", false, 0, 0, {"b", "a"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TNEPicker picker;
         picker.SetSorted(c.sorted);
-        QString shownFirst;
+        QStringList shown;
         OnModal act([&](QWidget *) {
             TNEListView *view = picker.ListView();
             if (view->topLevelItemCount() != 2)
                 return false;
-            shownFirst = view->topLevelItem(0)->text(0);
+            shown = testsupport::rowNames(view);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, itemRect(view, c.clickRow).center());
             return true;
         });
         EXPECT_EQ(picker.Execute(-1, JoinItems({QStringLiteral("b"), QStringLiteral("a")})), c.result);
-        EXPECT_EQ(shownFirst, QLatin1String(c.shownFirst));
+        EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(picker.ListView()->topLevelItemCount(), 0); // emptied afterwards
         EXPECT_EQ(picker.Items(), QString());
     }

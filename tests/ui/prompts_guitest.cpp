@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(PromptsTest, ErrorReportsAreComposedLineByLine)
     struct Case {
         const char *text;
         const std::exception *error;
-        int errorCode;
+        int systemError; // passed by the reporter
         QString logged;
     };
     const Case cases[] = {
@@ -229,13 +230,44 @@ TEST_F(PromptsTest, ErrorReportsAreComposedLineByLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.logged.toStdString());
         QFile::remove(logPath());
-        errno = c.errorCode;
-        ReportError(QString::fromLatin1(c.text), c.error, false);
-        errno = 0;
+        ReportError(QString::fromLatin1(c.text), c.error, false, c.systemError);
         const QStringList lines = logLines();
         ASSERT_EQ(lines.size(), 1);
         EXPECT_EQ(lineText(lines[0], mkError), c.logged);
     }
+}
+
+TEST_F(PromptsTest, SystemErrorIsReportedOnlyWithTheFailureItBelongsTo)
+{
+    const QString missing = dir.file(QStringLiteral("missing/file.jpg"));
+    const auto failingOpen = [&] {
+        errno = 0;
+        const int fd = ::open(QFile::encodeName(missing).constData(), O_RDONLY);
+        EXPECT_EQ(fd, -1);
+        return errno;
+    };
+    const QString noSuchFile = QStringLiteral("Last system error: (#2) No such file or directory");
+    const QString at = QStringLiteral("@") + QString::number(ReportErrorPoint);
+
+    // An errno left behind by an unrelated call is no part of a later report.
+    failingOpen();
+    const ENESampleErr plain;
+    ReportError(QStringLiteral("Cannot save"), &plain, false);
+    // The reporter passes the code it saw at the failing call...
+    const int code = failingOpen();
+    errno = 0;
+    ReportError(QStringLiteral("Cannot open"), nullptr, false, code);
+    // ...or the exception of the failing call carries it.
+    const ENESampleErr carried = withSystemError(ENESampleErr(), failingOpen());
+    errno = 0;
+    ReportError(QStringLiteral("Cannot read"), &carried, false);
+
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lineText(lines[0], mkError), QStringLiteral("Cannot save ENESampleErr: Sample failure ") + at);
+    EXPECT_EQ(lineText(lines[1], mkError), QStringLiteral("Cannot open ") + at + u' ' + noSuchFile);
+    EXPECT_EQ(lineText(lines[2], mkError),
+              QStringLiteral("Cannot read ENESampleErr: Sample failure ") + at + u' ' + noSuchFile);
 }
 
 TEST_F(PromptsTest, ErrorReportShowsItsLinesInAnErrorBox)

@@ -245,6 +245,27 @@ TEST(PanelSplitter, ButtonGlyphFollowsCollapsedState)
     EXPECT_EQ(splitter.Button()->Glyph(), BuildSplitterArrow(6, true, false));
 }
 
+TEST(PanelSplitter, ButtonIsInThePanelColourAndShowsItsHotState)
+{
+    // On a window of another colour (the main form is no panel) the button keeps the panel
+    // colour, against which the hot fill can be seen.
+    QWidget parent;
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, uicolors::HotFill);
+    parent.setPalette(palette);
+    TNEPanelSplitter splitter(&parent);
+    TNEPanelSplitterButton *button = splitter.Button();
+    parent.show();
+    const QPoint corner(0, 0); // away from the arrow in the middle
+    button->setHot(false);
+    const QImage normal = testsupport::widgetPicture(button);
+    button->setHot(true);
+    const QImage hot = testsupport::widgetPicture(button);
+    EXPECT_EQ(normal.pixelColor(corner), uicolors::Panel);
+    EXPECT_EQ(hot.pixelColor(corner), uicolors::HotFill);
+    EXPECT_NE(normal, hot);
+}
+
 TEST(PanelSplitter, EnterOrSpaceRunsTheFocusedButton)
 {
     QWidget parent;
