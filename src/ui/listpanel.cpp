@@ -1,5 +1,6 @@
 #include "ui/listpanel.h"
 
+#include "ui/application.h"
 #include "ui/actionlock.h"
 #include "ui/bars.h"
 #include "ui/glyphs.h"
@@ -59,7 +60,8 @@ TNEListPanel::TNEListPanel(QWidget *parent)
     closeButton_->SetActionLock(actionLock_);
     findNextButton_->SetOnClick(TNENotifyEvent(this, &TNEListPanel::FindNextClick));
     closeButton_->SetOnClick(TNENotifyEvent(this, &TNEListPanel::CloseClick));
-    connect(findEdit_, &QLineEdit::textChanged, this, &TNEListPanel::FindTextChanged);
+    connect(findEdit_, &QLineEdit::textChanged, this,
+            [this](const QString &text) { RunGuarded([&] { FindTextChanged(text); }); });
     findBar_->hide();
 }
 
@@ -177,7 +179,10 @@ void TNEListPanel::OpenFindBar()
         if (view_ && view_->currentItem())
             view_->scrollToItem(view_->currentItem());
         if (view_)
-            selectConnection_ = connect(view_, &TNEListView::itemSelectChanged, this, &TNEListPanel::ItemSelectChanged);
+            selectConnection_ = connect(view_, &TNEListView::itemSelectChanged, this,
+                                        [this](QTreeWidgetItem *item, bool selected) {
+                                            RunGuarded([&] { ItemSelectChanged(item, selected); });
+                                        });
         HookForm();
     }
     findEdit_->setFocus();

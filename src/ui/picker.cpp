@@ -56,7 +56,10 @@ TNEPicker::TNEPicker(QObject *owner) : TNEBaseFrame(owner)
     listController_ = std::make_unique<TNEPickerController>(listView_, this);
     listView_->setHeaderHidden(true);
     listPanel_->AttachList(listView_);
-    connect(listView_, &TNEListView::itemSelectChanged, this, &TNEPicker::ItemSelectChanged);
+    connect(listView_, &TNEListView::itemSelectChanged, this,
+            [this](QTreeWidgetItem *item, bool selected) {
+                RunGuarded([&] { ItemSelectChanged(item, selected); });
+            });
     listView_->setFocus();
     // The smallest client area still shows the buttons and a line of the list.
     const int panelFrame = listPanel_->height() - listPanel_->innerHeight();

@@ -1,5 +1,6 @@
 #include "ui/progressor.h"
 
+#include "ui/application.h"
 #include "ui/colors.h"
 #include "ui/glyphs.h"
 #include "ui/panels.h"
@@ -38,12 +39,12 @@ TNEProgressor::TNEProgressor(QObject *owner) : TNEBaseFrame(owner)
     cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), form);
     cancelButton_->move(ClientWidth - 102, ClientHeight - 34);
     cancelButton_->setEnabled(false);
-    connect(cancelButton_, &QPushButton::clicked, this, &TNEProgressor::CancelJob);
+    connect(cancelButton_, &QPushButton::clicked, this, Guarded([this] { CancelJob(); }));
     // Esc and the window frame would close the window without cancelling the job: Esc is
     // the Cancel button's key, and the window closes only through the job or Cancel.
     form->installEventFilter(this);
     pollTimer_.setInterval(PollMilliseconds);
-    connect(&pollTimer_, &QTimer::timeout, this, &TNEProgressor::Poll);
+    connect(&pollTimer_, &QTimer::timeout, this, Guarded([this] { Poll(); }));
 }
 
 bool TNEProgressor::eventFilter(QObject *watched, QEvent *event)
