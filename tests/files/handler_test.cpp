@@ -82,7 +82,7 @@ QString readWithDeadline(const std::function<void()> &read, const QString &fileN
             outcome.set_value(e.message());
         }
     });
-    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "the read blocks";
         const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         result.wait();
