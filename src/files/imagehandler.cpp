@@ -23,9 +23,9 @@ namespace {
 
 // A file opened from a descriptor that still answers fileName() with its path (QFile forgets
 // the name when it is given a descriptor).
-class TNEOpenedFile : public QFile {
+class OpenedFile : public QFile {
 public:
-    explicit TNEOpenedFile(const QString &path) : path_(path) {}
+    explicit OpenedFile(const QString &path) : path_(path) {}
     QString fileName() const override { return path_; }
 
 private:
@@ -81,7 +81,7 @@ void openCached(const QString &path)
         throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, why));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); // reads of a regular file wait as usual
-    auto file = std::make_unique<TNEOpenedFile>(path);
+    auto file = std::make_unique<OpenedFile>(path);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, file->errorString()));

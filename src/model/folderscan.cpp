@@ -84,11 +84,11 @@ bool nameOf(const char *native, QString &name)
 } // namespace
 
 std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
-                                           TNEScanProblems *problems)
+                                           ScanProblems *problems)
 {
-    TNEScanProblems ignored;
-    TNEScanProblems &report = problems ? *problems : ignored;
-    report = TNEScanProblems();
+    ScanProblems ignored;
+    ScanProblems &report = problems ? *problems : ignored;
+    report = ScanProblems();
     std::vector<TNEFoundEntry> found;
     if (folder.isEmpty() || extensions.isEmpty())
         return found;

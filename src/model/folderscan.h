@@ -19,7 +19,7 @@ struct TNEFoundEntry {
 };
 
 // What a scan could not list.
-struct TNEScanProblems {
+struct ScanProblems {
     int FolderError = 0;               // errno when the folder could not be read; 0 when it was
     std::vector<QByteArray> Unlisted;  // names (as bytes on disk) that have no text form opening them again
 };
@@ -33,7 +33,7 @@ struct TNEScanProblems {
 // system's encoding): listed, it could not be opened. A folder that cannot be read gives
 // nothing. When problems is given, it tells both.
 std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
-                                           TNEScanProblems *problems = nullptr);
+                                           ScanProblems *problems = nullptr);
 
 // The extensions of the format table, in the order the library scans them.
 QStringList ScanExtensions();

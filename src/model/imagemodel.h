@@ -15,7 +15,7 @@
 
 class TNEMap_StringToObject;
 struct TNEFoundEntry;
-struct TNEScanProblems;
+struct ScanProblems;
 
 class TNEImageModel : public TNEObject {
 public:
@@ -78,7 +78,7 @@ private:
     // The image for one entry: the kept one when it is unchanged, else a new one.
     TNEImageObj *imageFor(const TNEFoundEntry &entry, TNEMap_StringToObject *keepMap);
     // Keeps the scan's folder error and reports the names it left out.
-    void reportScanProblems(const TNEScanProblems &problems);
+    void reportScanProblems(const ScanProblems &problems);
     // Reads obj's camera metadata (MetaRead is set first).
     void readMeta(TNEImageObj &obj);
     // Index of obj itself among the items that compare equal to it; -1 when absent.

@@ -43,7 +43,7 @@ QString escapedName(const QByteArray &name)
 
 } // namespace
 
-void TNEImageModel::reportScanProblems(const TNEScanProblems &problems)
+void TNEImageModel::reportScanProblems(const ScanProblems &problems)
 {
     if (problems.FolderError != 0)
         scanError_ = qt_error_string(problems.FolderError);
@@ -61,7 +61,7 @@ void TNEImageModel::scanFolder(TNEMap_StringToObject *keepMap)
 {
     if (folder_.isEmpty())
         return;
-    TNEScanProblems problems;
+    ScanProblems problems;
     const std::vector<TNEFoundEntry> entries = ScanImageFolder(folder_, ScanExtensions(), &problems);
     reportScanProblems(problems);
     // The library order is that of inserting the entries one at a time, in scan order, after
