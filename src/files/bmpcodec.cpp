@@ -14,6 +14,8 @@ namespace {
 constexpr int FileHeaderSize = 14;
 constexpr int CoreHeaderSize = 12; // OS/2 1.x: 16-bit width and height
 constexpr quint32 BiRgb = 0;
+constexpr quint32 BiRle8 = 1;
+constexpr quint32 BiRle4 = 2;
 constexpr quint32 BiBitFields = 3;
 constexpr quint32 BiAlphaBitFields = 6;
 
@@ -84,6 +86,62 @@ void checkPixelData(const TNEBmpHeader &h, qint64 fileSize)
         refuse("The pixel data is cut short");
 }
 
+// Whether run-length data (RLE8, or RLE4 with pixelsPerByte 2) describes the whole picture
+// before it ends. Qt's reader leaves the rest of the picture black when the data stops early;
+// an uncompressed file cut short is refused, and so is this. The picture is complete at the
+// end-of-bitmap code, or once every row has been reached; data that ends before either (in
+// the middle of a code, or simply with rows still to come) is cut short.
+bool rleComplete(const uchar *data, qint64 size, qint64 width, qint64 height, int pixelsPerByte)
+{
+    qint64 x = 0, y = 0, at = 0;
+    const auto done = [&] { return y >= height || (y == height - 1 && x >= width); };
+    while (!done()) {
+        if (size - at < 2)
+            return false;
+        const uchar count = data[at], code = data[at + 1];
+        at += 2;
+        if (count > 0) { // a run of count pixels
+            x += count;
+        } else if (code == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (code == 1) { // end of bitmap: the rest stays background
+            return true;
+        } else if (code == 2) { // move right and up
+            if (size - at < 2)
+                return false;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+        } else { // code literal pixels, padded to a 16-bit boundary
+            const qint64 bytes = (code + pixelsPerByte - 1) / pixelsPerByte;
+            if (size - at < bytes)
+                return false;
+            at += bytes + (bytes & 1);
+            x += code;
+        }
+    }
+    return true;
+}
+
+void checkRleData(const TNEBmpHeader &h, QIODevice *device)
+{
+    const bool rle8 = h.compression == BiRle8 && h.bitCount == 8;
+    const bool rle4 = h.compression == BiRle4 && h.bitCount == 4;
+    if (!rle8 && !rle4)
+        return;
+    const qint64 start = device->pos(); // where the file begins; the header has only been peeked
+    const qint64 fileSize = device->size() - start;
+    if (h.pixelOffset > fileSize)
+        refuse("The pixel data is cut short");
+    if (!device->seek(start + h.pixelOffset))
+        refuse("The pixel data cannot be read");
+    const QByteArray data = device->read(fileSize - h.pixelOffset);
+    device->seek(start);
+    if (!rleComplete(reinterpret_cast<const uchar *>(data.constData()), data.size(), h.width, h.height, rle8 ? 1 : 2))
+        refuse("The pixel data is cut short");
+}
+
 // Qt refuses pictures above its own allocation limit (256 MB by default); the program's
 // limits are the ones that apply, so Qt's is raised to cover the largest picture allowed
 // at 32 bits per pixel.
@@ -106,6 +164,7 @@ QImage DecodeBmp(QIODevice *device)
         refuse("The picture has no pixels");
     CheckImageDimensions(h.width, h.height);
     checkPixelData(h, device->size());
+    checkRleData(h, device);
     raiseQtAllocationLimit();
     QImageReader reader(device, "bmp");
     // Qt decodes into a bitmap handed to it when size and format match; given one of huge

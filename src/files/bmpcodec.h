@@ -7,8 +7,9 @@
 class QIODevice;
 
 // Decodes the BMP file in device from its start. The file and DIB headers are read first
-// and checked: a file that is not a BMP, whose header is cut short, or whose uncompressed
-// pixel data is cut short raises ENEImageDecodeErr; one beyond the size limits raises
+// and checked: a file that is not a BMP, whose header is cut short, or whose pixel data
+// (uncompressed or run-length encoded) ends before the picture is complete raises
+// ENEImageDecodeErr; one beyond the size limits raises
 // ENEImageTooLargeErr, before any pixel memory is allocated. The format is Qt's choice.
 QImage DecodeBmp(QIODevice *device);
 

@@ -80,6 +80,20 @@ QString FormatExtension(TNEImageFormat format)
     }
 }
 
+QString SavedFileName(const QString &fileName, TNEImageFormat format)
+{
+    if (format != ifBitmap && format != ifJpeg && format != ifPng)
+        return fileName;
+    const QString ext = QLatin1Char('.') + FormatExtension(format);
+    const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < nameStart) // no extension
+        return fileName + ext;
+    if (fileName.mid(dot).toLower() == ext)
+        return fileName;
+    return fileName.left(dot) + ext;
+}
+
 QString ImageExtensionList()
 {
     // Lower-case letters pass the list escaping unchanged, so each key is written as it is.

@@ -28,6 +28,12 @@ TNEMap_StringToInteger &ImageExtensions();
 TNEImageFormat FormatOfFile(const QString &fileName);
 // Canonical extension without the dot ("jpg" for JPEG); empty for ifNone and unknown codes.
 QString FormatExtension(TNEImageFormat format);
+// The path a picture of format (ifBitmap, ifJpeg or ifPng) is saved under when the user asks
+// for fileName: the extension of the name corrected to the format's own when it differs
+// ignoring case ("photo.jpeg" saved as JPEG is "photo.jpg", "a.bmp" saved as PNG "a.png"), or
+// appended to a name without one; the folder part is kept as given. Any other format gives
+// fileName unchanged. Every place that names a saved file goes through here.
+QString SavedFileName(const QString &fileName, TNEImageFormat format);
 // Every extension of the table in the table's iteration order, each followed by ";":
 // "jpe;dib;jfif;avi;png;jpg;bmp;jpeg;". Safe from any thread.
 QString ImageExtensionList();

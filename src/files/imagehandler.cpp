@@ -12,11 +12,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <limits>
 
 namespace {
+
+// A file opened from a descriptor that still answers fileName() with its path (QFile forgets
+// the name when it is given a descriptor).
+class OpenedFile : public QFile {
+public:
+    explicit OpenedFile(const QString &path) : path_(path) {}
+    QString fileName() const override { return path_; }
+
+private:
+    QString path_;
+};
 
 // The cached read stream and the file it was opened on. Windows could deny writing to it
 // while it is open; Linux cannot, so the file may be replaced behind the stream (by another
@@ -51,14 +65,27 @@ bool stillSameFile(const TNECachedStream &c)
         && st.st_ino == c.inode;
 }
 
+// Opens path for reading and refuses anything that is not a regular file. The open does not
+// block: opening a named pipe for reading would wait for a writer, with the file lock held,
+// and so hold up every load and save of the program. A device or socket is no picture either.
 void openCached(const QString &path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, file->errorString()));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, qt_error_string(errno)));
     struct stat st {};
-    if (::fstat(file->handle(), &st) != 0)
-        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\"").arg(path));
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        const QString why = statted ? QStringLiteral("Not a regular file") : qt_error_string(errno);
+        ::close(fd);
+        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, why));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); // reads of a regular file wait as usual
+    auto file = std::make_unique<OpenedFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, file->errorString()));
+    }
     TNECachedStream &c = cache();
     c.file = std::move(file);
     c.path = path;
@@ -109,17 +136,6 @@ TNEFileContent readWhole(QFile *stream)
     TNEFileContent content{TNELargeArray<char>(size_t(size)), 0};
     content.size = readInto(stream, content.bytes.data(), size);
     return content;
-}
-
-// The name with its extension replaced by ext when it differs ignoring case; a name without
-// an extension gets ext appended.
-QString correctExtension(const QString &name, const QString &ext)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString current = dot < 0 ? QString() : name.mid(dot);
-    if (current.toLower() == ext.toLower())
-        return name;
-    return (dot < 0 ? name : name.left(dot)) + ext;
 }
 
 QImage loadBitmap(const QString &fileName)
@@ -271,8 +287,7 @@ void TNEImageHandler::SaveImage(const QImage &bitmap, TNEImageFormat format, con
         return;
     if (format != ifBitmap && format != ifJpeg && format != ifPng)
         throw ENEUnsupportedFormatErr();
-    const QString name = correctExtension(info.fileName(), QStringLiteral(".") + FormatExtension(format));
-    const QString target = QDir(info.path()).filePath(name);
+    const QString target = SavedFileName(fileName, format);
 
     std::lock_guard<std::mutex> guard(ImageFileLock());
     CloseCachedImageStream(target);

@@ -1,8 +1,14 @@
 #include "files/meta.h"
 
+#include "base/error.h"
+#include "files/formats.h"
+#include "files/imagehandler.h"
+#include "files/pngcodec.h"
+
 #include <QIODevice>
 
 #include <cmath>
+#include <new>
 
 const TNEImageMeta &EmptyImageMeta()
 {
@@ -13,6 +19,24 @@ const TNEImageMeta &EmptyImageMeta()
 bool IsEmptyImageMeta(const TNEImageMeta &meta)
 {
     return meta.CameraDate == 0 && meta.Rotation == 0;
+}
+
+TNEImageMeta ReadImageMeta(const QString &fileName)
+{
+    const TNEImageFormat format = FormatOfFile(fileName);
+    if (format != ifJpeg && format != ifPng)
+        return EmptyImageMeta();
+    TNEImageMeta meta = EmptyImageMeta();
+    try {
+        QByteArray content;
+        ReadImageFile(fileName, content);
+        const bool found = format == ifJpeg ? ReadExif(&content, meta) : ReadPngCreationTime(&content, meta);
+        return found ? meta : EmptyImageMeta();
+    } catch (const ENEError &) {
+        return EmptyImageMeta();
+    } catch (const std::bad_alloc &) {
+        return EmptyImageMeta();
+    }
 }
 
 namespace {

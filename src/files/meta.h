@@ -27,6 +27,14 @@ bool IsEmptyImageMeta(const TNEImageMeta &meta);
 // either tag; false when stream is null or holds no EXIF block. Never reads outside the buffer.
 bool ReadExif(const QByteArray *stream, TNEImageMeta &meta);
 
+// What the image file fileName says about itself: the EXIF orientation and date of a JPEG,
+// the "Creation Time" text of a PNG; EmptyImageMeta() for other formats. A file whose
+// metadata cannot be read (missing, not a regular file, unreadable, a PNG that does not
+// decode, too large to hold) says nothing: the result is EmptyImageMeta() and nothing is
+// raised, so that showing or listing a picture never stops over its metadata; the load of
+// the picture reports what is wrong with the file. Reads the file under the file lock.
+TNEImageMeta ReadImageMeta(const QString &fileName);
+
 // "YYYY:MM:DD HH:MM:SS" (also with '-' or '/' between the date parts) -> TDateTime; 0 when
 // the text is not such a date.
 TDateTime ParseExifDate(const QByteArray &text);

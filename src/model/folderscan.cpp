@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -72,16 +73,30 @@ bool readOnlyFileSystem(int dirFd)
     return fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
 
+// The text form of a name on disk; false when it does not encode back to the same bytes
+// (a name that is not valid in the system's encoding): such a name would name no file.
+bool nameOf(const char *native, QString &name)
+{
+    name = QFile::decodeName(native);
+    return QFile::encodeName(name) == native;
+}
+
 } // namespace
 
-std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions)
+std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
+                                           ScanProblems *problems)
 {
+    ScanProblems ignored;
+    ScanProblems &report = problems ? *problems : ignored;
+    report = ScanProblems();
     std::vector<TNEFoundEntry> found;
     if (folder.isEmpty() || extensions.isEmpty())
         return found;
     std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
-    if (!dir)
+    if (!dir) {
+        report.FolderError = errno;
         return found;
+    }
     const int dirFd = dirfd(dir.get());
     const TNEAttributeReader reader(readOnlyFileSystem(dirFd));
     const std::vector<std::string> suffixes = dotSuffixes(extensions);
@@ -91,8 +106,13 @@ std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringL
         struct stat st;
         if (index < 0 || !statEntry(dirFd, entry->d_name, st))
             continue;
-        byExtension[size_t(index)].push_back({QFile::decodeName(entry->d_name), reader.Attributes(st, entry->d_name),
-                                              qint64(st.st_size), SearchRecDate(st)});
+        QString name;
+        if (!nameOf(entry->d_name, name)) {
+            report.Unlisted.emplace_back(entry->d_name);
+            continue;
+        }
+        byExtension[size_t(index)].push_back({name, reader.Attributes(st, entry->d_name), qint64(st.st_size),
+                                              SearchRecDate(st)});
     }
     size_t total = 0;
     for (const auto &group : byExtension)

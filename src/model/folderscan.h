@@ -4,6 +4,7 @@
 
 #include "base/datetime.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -17,12 +18,22 @@ struct TNEFoundEntry {
     TDateTime Date;      // last-write time, local
 };
 
+// What a scan could not list.
+struct ScanProblems {
+    int FolderError = 0;               // errno when the folder could not be read; 0 when it was
+    std::vector<QByteArray> Unlisted;  // names (as bytes on disk) that have no text form opening them again
+};
+
 // Every entry of folder (files, folders and anything else, hidden ones included) whose name
 // ends in "." and one of extensions, compared ignoring case, in the order of one search per
 // extension: extensions in list order, and within one extension the order of the folder.
-// Names are data: no character of them is a pattern. An entry that vanishes while the folder
-// is read is left out; a folder that cannot be read gives nothing.
-std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions);
+// Names are data: no character of them is a pattern, and they are kept exactly as on disk.
+// An entry that vanishes while the folder is read is left out, and so is one whose name does
+// not survive the way back from text to the file system (bytes that are not valid in the
+// system's encoding): listed, it could not be opened. A folder that cannot be read gives
+// nothing. When problems is given, it tells both.
+std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
+                                           ScanProblems *problems = nullptr);
 
 // The extensions of the format table, in the order the library scans them.
 QStringList ScanExtensions();

@@ -1,8 +1,7 @@
 #include "model/imagemodel.h"
 
 #include "base/hashmap.h"
-#include "files/imagehandler.h"
-#include "files/pngcodec.h"
+#include "files/meta.h"
 #include "model/folderscan.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ TNEImageModel::~TNEImageModel() = default;
 void TNEImageModel::Open(const QString &folder)
 {
     Clear();
-    folder_ = folder.trimmed();
+    folder_ = folder; // exactly as given: " photos/" and "photos/" are two folders
     scanFolder(nullptr);
 }
 
@@ -31,6 +30,7 @@ void TNEImageModel::Clear()
         {
             model->folder_.clear();
             model->currentIndex_ = -1;
+            model->scanError_.clear();
         }
     } reset{this};
     items_.Clear();
@@ -111,26 +111,8 @@ void TNEImageModel::GetCurrentAttr(TNEImageAttr &attr)
 
 void TNEImageModel::readMeta(TNEImageObj &obj)
 {
-    obj.MetaRead = true; // before reading: a failed read is not repeated
-    const QString path = folder_ + obj.FileName;
-    TNEImageMeta meta = EmptyImageMeta();
-    switch (FormatOfFile(path)) {
-    case ifJpeg: {
-        QByteArray data;
-        ReadImageFile(path, data);
-        if (!ReadExif(&data, meta))
-            meta = EmptyImageMeta();
-        break;
-    }
-    case ifPng: {
-        QByteArray data;
-        ReadImageFile(path, data);
-        ReadPngCreationTime(&data, meta);
-        break;
-    }
-    default:
-        break;
-    }
+    obj.MetaRead = true; // before reading: the file is asked once
+    const TNEImageMeta meta = ReadImageMeta(folder_ + obj.FileName);
     // The camera's orientation replaces any angle set before.
     obj.Meta.CameraDate = meta.CameraDate;
     obj.SetAngle(meta.Rotation);

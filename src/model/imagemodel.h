@@ -10,10 +10,12 @@
 #include "model/sortorder.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class TNEMap_StringToObject;
 struct TNEFoundEntry;
+struct ScanProblems;
 
 class TNEImageModel : public TNEObject {
 public:
@@ -21,9 +23,10 @@ public:
     TNEImageModel();
     ~TNEImageModel() override;
 
-    // Clear, then scan folder (blanks trimmed; it ends with "/").
+    // Clear, then scan folder (taken as it is; it ends with "/").
     void Open(const QString &folder);
-    // Frees every image; Folder becomes empty and CurrentIndex -1, also when freeing raised.
+    // Frees every image; Folder becomes empty, CurrentIndex -1 and ScanError empty, also when
+    // freeing raised.
     void Clear();
     // Scans the same folder again. Images the user turned or clipped keep those settings (and
     // their metadata) when their file is unchanged. CurrentIndex is -1 afterwards.
@@ -53,6 +56,14 @@ public:
     void SuspendMeta(bool on) { metaSuspendCount_ += on ? 1 : -1; }
     bool IsMetaSuspended() const { return metaSuspendCount_ > 0; }
 
+    // Receives a line for each file a scan leaves out because its name cannot be opened
+    // again from its text form; without a receiver the lines go to qWarning(). The layers
+    // above hand them to the program's log.
+    void SetScanReport(std::function<void(const QString &line)> report) { scanReport_ = std::move(report); }
+    // The system's message when the last scan could not read the folder (no permission, gone);
+    // empty when it was read. The library is then empty.
+    const QString &ScanError() const { return scanError_; }
+
     // The comparer of the library order (negative, zero, positive).
     int CompareImages(TNEObject *a, TNEObject *b);
 
@@ -66,6 +77,8 @@ private:
     void scanFolder(TNEMap_StringToObject *keepMap);
     // The image for one entry: the kept one when it is unchanged, else a new one.
     TNEImageObj *imageFor(const TNEFoundEntry &entry, TNEMap_StringToObject *keepMap);
+    // Keeps the scan's folder error and reports the names it left out.
+    void reportScanProblems(const ScanProblems &problems);
     // Reads obj's camera metadata (MetaRead is set first).
     void readMeta(TNEImageObj &obj);
     // Index of obj itself among the items that compare equal to it; -1 when absent.
@@ -76,6 +89,8 @@ private:
     TNESortOrder sortOrder_ = DefaultSortOrder;
     int currentIndex_ = -1;
     int metaSuspendCount_ = 0;
+    QString scanError_;
+    std::function<void(const QString &)> scanReport_;
 };
 
 // The library order of two images under order (the comparer without the model).

@@ -1,7 +1,7 @@
 #include "model/imageobj.h"
 
 TNEImageObj::TNEImageObj(const QString &name, int32_t attributes, qint64 size, TDateTime fileDate)
-    : Attributes(attributes), FileDate(fileDate), FileName(name.trimmed()), FileSize(size),
+    : Attributes(attributes), FileDate(fileDate), FileName(name), FileSize(size),
       Format(FormatOfFile(FileName)), lowerName_(FileName.toLower())
 {
 }

@@ -12,7 +12,7 @@
 
 class TNEImageObj : public TNEObject {
 public:
-    // name is trimmed; Meta empty, MetaRead false, no rotation and no clip.
+    // name exactly as on disk (blanks are part of it); Meta empty, MetaRead false, no rotation and no clip.
     TNEImageObj(const QString &name, int32_t attributes, qint64 size, TDateTime fileDate);
 
     // Stores angle when -360 < angle < 360, else 0.

@@ -4,6 +4,8 @@
 #include "model/folderscan.h"
 #include "model/imagemodel.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace {
@@ -24,13 +26,44 @@ bool isTurned(const TNEImageObj &obj)
     return obj.Angle != 0 || obj.ClipMargin || obj.FlipClip;
 }
 
+// A name on disk for a log line: ASCII as it is, every other byte as \xNN (the name is not
+// valid text, so it has no other faithful form).
+QString escapedName(const QByteArray &name)
+{
+    QString text;
+    for (const char c : name) {
+        const auto byte = uchar(c);
+        if (byte >= 0x20 && byte < 0x7F)
+            text += QLatin1Char(c);
+        else
+            text += QStringLiteral("\\x") + QString::number(byte, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    }
+    return text;
+}
+
 } // namespace
+
+void TNEImageModel::reportScanProblems(const ScanProblems &problems)
+{
+    if (problems.FolderError != 0)
+        scanError_ = qt_error_string(problems.FolderError);
+    for (const QByteArray &name : problems.Unlisted) {
+        const QString line = QStringLiteral("Not listed: \"%1%2\": the name is not valid in the system's encoding")
+                                 .arg(folder_, escapedName(name));
+        if (scanReport_)
+            scanReport_(line);
+        else
+            qWarning("%s", qUtf8Printable(line));
+    }
+}
 
 void TNEImageModel::scanFolder(TNEMap_StringToObject *keepMap)
 {
     if (folder_.isEmpty())
         return;
-    const std::vector<TNEFoundEntry> entries = ScanImageFolder(folder_, ScanExtensions());
+    ScanProblems problems;
+    const std::vector<TNEFoundEntry> entries = ScanImageFolder(folder_, ScanExtensions(), &problems);
+    reportScanProblems(problems);
     // The library order is that of inserting the entries one at a time, in scan order, after
     // their equals: the same as a stable sort of the scan order (after the images already
     // held, which precede new equals). Sorting once and loading the container in one step
@@ -62,7 +95,7 @@ void TNEImageModel::scanFolder(TNEMap_StringToObject *keepMap)
 
 TNEImageObj *TNEImageModel::imageFor(const TNEFoundEntry &entry, TNEMap_StringToObject *keepMap)
 {
-    const QString name = entry.Name.trimmed();
+    const QString &name = entry.Name; // as on disk: " a.png" and "a.png" are two files
     TNEImageObj *candidate = nullptr;
     if (keepMap != nullptr) {
         const QString key = folder_ + name;

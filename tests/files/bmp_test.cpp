@@ -51,12 +51,14 @@ TEST(BmpCodec, Os2HeaderAndRle8AndTopDownDecode)
     const QImage source = testsupport::randomPicture(7, 5, 6);
     EXPECT_EQ(testsupport::comparePictures(source, decode(Os2Bmp(source)).convertToFormat(QImage::Format_BGR888)), "");
 
-    const QImage rle = decode(Rle8Bmp());
-    ASSERT_EQ(rle.size(), QSize(4, 2));
-    const QRgb expected[] = {qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)};
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(rle.pixel(x, y) | 0xFF000000u, expected[x]) << x << "," << y;
+    for (const QByteArray &file : {Rle8Bmp(), Rle4Bmp()}) {
+        const QImage rle = decode(file);
+        ASSERT_EQ(rle.size(), QSize(4, 2));
+        const QRgb expected[] = {qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(rle.pixel(x, y) | 0xFF000000u, expected[x]) << x << "," << y;
+    }
 
     const QImage topDown = decode(BmpDeclaring(2, -2, 16));
     ASSERT_EQ(topDown.size(), QSize(2, 2));
@@ -85,6 +87,39 @@ TEST(BmpCodec, DamagedFilesRaiseClearErrors)
             ADD_FAILURE() << "no error";
         } catch (const ENEImageDecodeErr &e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
+        }
+    }
+}
+
+// Run-length data that ends before the picture is complete is refused like uncompressed data
+// cut short (Qt alone would fill the missing rows with black). The data of both fixtures is
+// two rows of 8 bytes and the 2-byte end-of-bitmap code; the picture is complete once the
+// last row's pixels are there, even without the codes that follow them.
+TEST(BmpCodec, RunLengthDataCutShortIsRefused)
+{
+    const struct {
+        const char *name;
+        qsizetype dataBytes; // of the 18 bytes of pixel data, how many the file keeps
+        bool complete;
+    } cuts[] = {
+        {"nothing", 0, false},          {"half-a-code", 1, false},    {"inside-first-row", 5, false},
+        {"after-first-row", 8, false},  {"last-row-short", 12, false},
+        {"last-pixels-no-end", 14, true}, {"no-end-of-bitmap", 16, true}, {"whole", 18, true},
+    };
+    for (const auto &[format, file] : {std::pair("rle8", Rle8Bmp()), std::pair("rle4", Rle4Bmp())}) {
+        for (const auto &c : cuts) {
+            SCOPED_TRACE(std::string(format) + " " + c.name);
+            const QByteArray cut = file.left(file.size() - 18 + c.dataBytes);
+            if (c.complete) {
+                EXPECT_EQ(decode(cut).size(), QSize(4, 2));
+                continue;
+            }
+            try {
+                decode(cut);
+                ADD_FAILURE() << "no error";
+            } catch (const ENEImageDecodeErr &e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String("The pixel data is cut short"))) << e.what();
+            }
         }
     }
 }

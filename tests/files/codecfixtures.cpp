@@ -380,4 +380,18 @@ QByteArray Rle8Bmp()
     return header(40, 4, 2, 8, 1, int(palette.size()), int(pixels.size())) + palette + pixels;
 }
 
+QByteArray Rle4Bmp()
+{
+    const QByteArray palette("\xFF\x00\x00\x00"
+                             "\x00\xFF\x00\x00"
+                             "\x00\x00\xFF\x00"
+                             "\xFF\xFF\xFF\x00",
+                             16);
+    // Per row: 3 literal pixels (0, 1, 2; the last nibble unused), a run of 1 pixel (3), end
+    // of line. End of bitmap after the last row.
+    const QByteArray row("\x00\x03\x01\x20\x01\x30\x00\x00", 8);
+    const QByteArray pixels = row + row + QByteArray("\x00\x01", 2);
+    return header(40, 4, 2, 4, 2, int(palette.size()), int(pixels.size())) + palette + pixels;
+}
+
 } // namespace codecfixtures

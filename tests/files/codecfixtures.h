@@ -68,6 +68,9 @@ QByteArray Os2Bmp(const QImage &picture);
 // A 4 x 2 8-bit BMP compressed with RLE8; the pixels are palette entries 0..3 across
 // each row (blue, green, red, white).
 QByteArray Rle8Bmp();
+// The same picture as a 4-bit BMP compressed with RLE4: each row three literal pixels
+// (entries 0, 1, 2) and a run of one pixel (3).
+QByteArray Rle4Bmp();
 
 // CRC-32 of PNG chunks.
 uint32_t Crc32(const QByteArray &bytes);

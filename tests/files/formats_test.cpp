@@ -33,6 +33,26 @@ TEST(FormatExtension, CanonicalOrEmpty)
     EXPECT_TRUE(FormatExtension(TNEImageFormat(7)).isEmpty());
 }
 
+// The saved file's name: only the extension of the name part changes; the folder stays as
+// given, dots in it included.
+TEST(SavedFileName, CorrectsTheExtensionOfTheNameOnly)
+{
+    const struct {
+        TNEImageFormat format;
+        const char *given;
+        const char *saved;
+    } cases[] = {
+        {ifJpeg, "/p/photo.jpeg", "/p/photo.jpg"},  {ifJpeg, "/p/photo.JPG", "/p/photo.JPG"},
+        {ifJpeg, "/p/photo.Jpe", "/p/photo.jpg"},   {ifPng, "picture.bmp", "picture.png"},
+        {ifBitmap, "/a.b/plain", "/a.b/plain.bmp"}, {ifBitmap, "x//old.dib", "x//old.bmp"},
+        {ifPng, "two.dots.PNG", "two.dots.PNG"},    {ifJpeg, "/d/.png", "/d/.jpg"},
+        {ifPng, "/d/end.", "/d/end.png"},           {ifVideo, "/d/clip.jpg", "/d/clip.jpg"},
+        {ifNone, "/d/a.png", "/d/a.png"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SavedFileName(QString::fromUtf8(c.given), c.format), QString::fromUtf8(c.saved)) << c.given;
+}
+
 TEST(ImageExtensionList, TableIterationOrder)
 {
     EXPECT_EQ(ImageExtensionList(), "jpe;dib;jfif;avi;png;jpg;bmp;jpeg;");

@@ -100,6 +100,7 @@ std::vector<Seed> BmpSeeds()
         {"argb32", QtBmp(picture.convertToFormat(QImage::Format_ARGB32))},
         {"os2", codecfixtures::Os2Bmp(picture)},
         {"rle8", codecfixtures::Rle8Bmp()},
+        {"rle4", codecfixtures::Rle4Bmp()},
     };
 }
 

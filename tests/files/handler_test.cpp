@@ -10,7 +10,13 @@
 #include <QSaveFile>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace codecfixtures;
 using testsupport::TempDir;
@@ -61,7 +67,64 @@ protected:
     TempDir dir;
 };
 
+// Runs read on a thread of its own and gives the message it raised ("" when none). A read
+// that has not returned within the deadline fails the test; it is then released by opening
+// fileName for writing (a read blocked on a pipe waits for a writer), so the suite never hangs.
+QString readWithDeadline(const std::function<void()> &read, const QString &fileName)
+{
+    std::promise<QString> outcome;
+    std::future<QString> result = outcome.get_future();
+    std::thread reader([&] {
+        try {
+            read();
+            outcome.set_value(QString());
+        } catch (const ENEError &e) {
+            outcome.set_value(e.message());
+        }
+    });
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read blocks";
+        const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        result.wait();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    reader.join();
+    return result.get();
+}
+
 } // namespace
+
+// A named pipe or a device called like a picture is refused at once with a clear error. A
+// pipe opened for reading would wait for a writer, with the file lock held, and every later
+// load and save of the program would wait behind it.
+TEST_F(ImageHandlerTest, SpecialFilesAreRefusedWithoutBlocking)
+{
+    QStringList specials;
+    for (const char *name : {"pipe.jpg", "pipe.png", "pipe.bmp", "pipe.avi"}) {
+        specials << dir.file(QString::fromLatin1(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(specials.last()).constData(), 0644), 0);
+    }
+    specials << dir.file("null.png");
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(specials.last()).constData()), 0);
+
+    for (const QString &special : specials) {
+        SCOPED_TRACE(special.toStdString());
+        const bool clip = special.endsWith(".avi"); // a clip that cannot be captured is no error
+        QImage bitmap = solid(qRgb(1, 2, 3));
+        const QString loadError = readWithDeadline([&] { ImageHandler().LoadImage(special, bitmap); }, special);
+        EXPECT_EQ(loadError, clip ? QString() : QStringLiteral("Cannot open \"%1\": Not a regular file").arg(special));
+        EXPECT_EQ(bitmap.isNull(), !clip);
+        QByteArray content("kept");
+        const QString readError = readWithDeadline([&] { ReadImageFile(special, content); }, special);
+        EXPECT_TRUE(readError.endsWith(QLatin1String("Not a regular file"))) << readError.toStdString();
+        EXPECT_EQ(content, "kept");
+        TNEImageMeta meta{1, 90};
+        EXPECT_EQ(readWithDeadline([&] { meta = ReadImageMeta(special); }, special), QString());
+        EXPECT_TRUE(IsEmptyImageMeta(meta));
+    }
+    EXPECT_EQ(firstPixel(load(dir.write("after.png", PlainPng(solid(qRgb(0, 200, 0)))))), qRgb(0, 200, 0));
+}
 
 TEST_F(ImageHandlerTest, LoadsEachFormatByItsExtension)
 {

@@ -1,9 +1,12 @@
 #include "files/meta.h"
 
 #include "exiffixtures.h"
+#include "files/imagehandler.h"
+#include "files/pngcodec.h"
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -290,6 +293,40 @@ TEST(ExifHeaderBlock, ReadsBackToTheSecond)
     ASSERT_TRUE(ReadExif(&file, back));
     EXPECT_EQ(back.CameraDate, Date(2021, 3, 14, 15, 9, 26));
     EXPECT_EQ(back.Rotation, 0); // the rotation is not written
+}
+
+// One rule for everyone who asks a file about itself (the library, orbel-cli info and
+// transform): what the file carries, or nothing at all when it cannot be read; never an error.
+TEST(ReadImageMeta, GivesWhatTheFileCarriesOrNothing)
+{
+    testsupport::TempDir dir;
+    const TDateTime date = Date(2009, 11, 9, 14, 5, 33);
+    TNEPngImage png;
+    png.Bitmap = testsupport::randomPicture(3, 2, 1);
+    WritePngCreationTime(&png, {date, 0});
+    const QByteArray camera = CameraJpeg(false, 6, kDateText);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    const struct {
+        const char *name;
+        QByteArray bytes; // null: not written
+        TNEImageMeta meta;
+    } cases[] = {
+        {"camera.jpg", camera, {date, 90}},
+        {"dated.png", EncodePng(png), {date, 0}},
+        {"camera.bmp", camera, {}},          // a bitmap carries no metadata
+        {"plain.jpg", Jpeg(App0Jfif()), {}}, // no EXIF block
+        {"broken.png", "not a png", {}},     // does not decode
+        {"missing.jpg", QByteArray(), {}},
+        {"folder.jpg", QByteArray(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.bytes.isNull() ? dir.file(c.name) : dir.write(c.name, c.bytes);
+        TNEImageMeta meta{1, 1};
+        EXPECT_NO_THROW(meta = ReadImageMeta(path));
+        ExpectSameDate(c.meta.CameraDate, meta.CameraDate);
+        EXPECT_EQ(meta.Rotation, c.meta.Rotation);
+    }
 }
 
 TEST(WriteExifHeader, WritesTheBlockOrNothing)

@@ -104,6 +104,7 @@ TEST_F(SaveImageTest, ExtensionIsCorrectedToTheFormat)
         SCOPED_TRACE(c.given);
         save(picture, c.format, dir.file(c.given));
         EXPECT_TRUE(QFile::exists(dir.file(c.written)));
+        EXPECT_EQ(SavedFileName(dir.file(c.given), c.format), dir.file(c.written));
         if (QString(c.given) != c.written) {
             EXPECT_FALSE(QFile::exists(dir.file(c.given)));
         }

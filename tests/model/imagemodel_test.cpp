@@ -7,10 +7,18 @@
 #include "model/folderscan.h"
 #include "model/imagemodel.h"
 
+#include "files/imagehandler.h"
+
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,8 +67,9 @@ TEST_F(ImageModelTest, OpenListsImagesInDateOrderWithNameTieBreak)
     writeFile(dir.path(), "B.jpeg", 2, kBase);
     writeFile(dir.path(), "a.JPG", 3, kBase);
     writeFile(dir.path(), "d.txt", 4, kBase);
-    model.Open("  " + folder() + " ");
+    model.Open(folder());
     EXPECT_EQ(model.Folder(), folder());
+    EXPECT_EQ(model.ScanError(), "");
     EXPECT_EQ(names(), QStringList({"a.JPG", "B.jpeg", "c.png"}));
     EXPECT_EQ(model.CurrentIndex(), -1);
 
@@ -334,17 +343,98 @@ TEST_F(ImageModelTest, MetadataIsReadOnceAndTurnsTheImage)
     }
 }
 
-TEST_F(ImageModelTest, FailedMetadataReadIsNotRepeated)
+// A file whose metadata cannot be read has none: the record comes without it, the file is
+// not asked again, and a listing of the library goes on.
+TEST_F(ImageModelTest, UnreadableMetadataIsNone)
 {
     dir.write("broken.png", QByteArray("not a png at all"));
     model.Open(folder());
     model.SetCurrent(0);
     TNEImageAttr attr;
-    EXPECT_THROW(model.GetCurrentAttr(attr), ENEError);
-    EXPECT_TRUE(model.Item(0)->MetaRead);
     EXPECT_NO_THROW(model.GetCurrentAttr(attr));
+    EXPECT_TRUE(model.Item(0)->MetaRead);
     EXPECT_EQ(attr.FileName, "broken.png");
     EXPECT_EQ(attr.CameraDate, 0);
+    EXPECT_EQ(attr.Angle, 0);
+}
+
+// Blanks belong to a name: " a.png", "a.png" and "a .png" are three files, listed as they
+// are on disk, and each image loads its own picture.
+TEST_F(ImageModelTest, NamesAreKeptExactlyAsOnDisk)
+{
+    const std::pair<QString, QColor> files[] = {
+        {" a.png", Qt::red}, {"a.png", Qt::blue}, {"a .png", Qt::green}, {"  a.png", Qt::yellow}};
+    for (const auto &[name, colour] : files) {
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(dir.file(name), "PNG"));
+    }
+    model.Open(folder());
+    ASSERT_EQ(model.Count(), 4);
+    for (const auto &[name, colour] : files) {
+        SCOPED_TRACE(("\"" + name + "\"").toStdString());
+        model.SelectByName(name);
+        TNEImageAttr attr;
+        model.GetCurrentAttr(attr);
+        ASSERT_EQ(attr.FileName, name);
+        QImage loaded;
+        ImageHandler().LoadImage(model.Folder() + attr.FileName, loaded);
+        ASSERT_FALSE(loaded.isNull());
+        EXPECT_EQ(loaded.pixelColor(0, 0), colour);
+    }
+}
+
+// A name that is not valid in the system's encoding has no text form that opens the file
+// again: it is left out, and the scan says so once; everything listed can be loaded.
+TEST_F(ImageModelTest, NamesThatCannotBeOpenedAgainAreLeftOutAndReported)
+{
+    const QByteArray bad = QFile::encodeName(dir.path()) + "/bad\xFF\xFE.png";
+    const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.file("good.png"), "PNG"));
+    QStringList lines;
+    model.SetScanReport([&](const QString &line) { lines << line; });
+    model.Open(folder());
+    EXPECT_EQ(names(), QStringList({"good.png"}));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], "Not listed: \"" + folder() + "bad\\xFF\\xFE.png\": the name is not valid in the system's encoding");
+    lines.clear();
+    model.Refresh();
+    EXPECT_EQ(names(), QStringList({"good.png"}));
+    EXPECT_EQ(lines.size(), 1);
+    for (int i = 0; i < model.Count(); ++i) {
+        QImage loaded;
+        EXPECT_NO_THROW(ImageHandler().LoadImage(model.Folder() + model.Item(i)->FileName, loaded));
+        EXPECT_FALSE(loaded.isNull());
+    }
+}
+
+// A folder that cannot be read gives an empty library and says why; callers can tell it from
+// an empty folder.
+TEST_F(ImageModelTest, VanishedFolderIsTold)
+{
+    model.Open(folder() + "gone/");
+    EXPECT_EQ(model.Count(), 0);
+    EXPECT_EQ(model.ScanError(), qt_error_string(ENOENT));
+    model.Clear();
+    EXPECT_EQ(model.ScanError(), "");
+}
+
+TEST_F(ImageModelTest, UnreadableFolderIsTold)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permissions do not stop reading a folder";
+    const QString locked = folder() + "locked/";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    writeFile(locked, "a.png", 3);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    model.Open(locked);
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    EXPECT_EQ(model.Count(), 0);
+    EXPECT_EQ(model.ScanError(), qt_error_string(EACCES));
 }
 
 } // namespace

@@ -8,11 +8,12 @@
 
 namespace {
 
-TEST(ImageObj, ConstructionTrimsTheNameAndTakesTheFormat)
+// Blanks are part of a name: " Photo.JPG" and "Photo.JPG" are two files.
+TEST(ImageObj, ConstructionKeepsTheNameAndTakesTheFormat)
 {
-    const TNEImageObj obj(QStringLiteral("  Photo.JPG "), faHidden, 1234, 45000.5);
-    EXPECT_EQ(obj.FileName, "Photo.JPG");
-    EXPECT_EQ(obj.LowerName(), "photo.jpg");
+    const TNEImageObj obj(QStringLiteral("  Photo.JPG"), faHidden, 1234, 45000.5);
+    EXPECT_EQ(obj.FileName, "  Photo.JPG");
+    EXPECT_EQ(obj.LowerName(), "  photo.jpg");
     EXPECT_EQ(obj.Format, ifJpeg);
     EXPECT_EQ(obj.Attributes, faHidden);
     EXPECT_EQ(obj.FileSize, 1234);

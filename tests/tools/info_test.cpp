@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+
+#include <sys/stat.h>
 
 using testsupport::TempDir;
 
@@ -20,7 +23,11 @@ CliResult info(const QStringList &files)
 {
     QProcess p;
     p.start(QStringLiteral(ORBEL_CLI), QStringList{"info"} + files);
-    EXPECT_TRUE(p.waitForFinished(120000));
+    if (!p.waitForFinished(120000)) {
+        ADD_FAILURE() << "orbel-cli did not finish";
+        p.kill();
+        p.waitForFinished();
+    }
     QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, lines};
 }
@@ -63,4 +70,16 @@ TEST(CliInfo, FailedLoadsPrintTheErrorAndSetTheExitStatus)
     EXPECT_TRUE(r.lines[0].startsWith(bad + "\t3\terror\tJPEG: Not a JPEG file")) << r.lines[0].toStdString();
     EXPECT_EQ(r.lines[1], good + "\t4\t7\t5\t-\t0");
     EXPECT_TRUE(r.lines[2].startsWith(missing + "\t4\terror\t")) << r.lines[2].toStdString();
+}
+
+// A named pipe called like a picture is refused at once (opening it for reading would wait
+// for a writer); the run is bounded by the helper's deadline.
+TEST(CliInfo, NamedPipeIsRefusedWithoutBlocking)
+{
+    TempDir dir;
+    const QString pipe = dir.file("pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const CliResult r = info({pipe});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.lines, QStringList({pipe + "\t3\terror\tCannot open \"" + pipe + "\": Not a regular file"}));
 }

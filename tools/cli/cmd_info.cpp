@@ -11,7 +11,6 @@
 #include "files/formats.h"
 #include "files/imagehandler.h"
 #include "files/meta.h"
-#include "files/pngcodec.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -21,21 +20,6 @@
 #include <string>
 
 namespace {
-
-// Camera date and rotation: from EXIF for JPEG files, from the text chunk for PNG files.
-TNEImageMeta metaOf(const QString &path, TNEImageFormat format)
-{
-    TNEImageMeta meta;
-    if (format != ifJpeg && format != ifPng)
-        return meta;
-    QByteArray content;
-    ReadImageFile(path, content);
-    if (format == ifJpeg)
-        ReadExif(&content, meta);
-    else
-        ReadPngCreationTime(&content, meta);
-    return meta;
-}
 
 std::string dateText(TDateTime date)
 {
@@ -71,7 +55,7 @@ bool printInfo(const QString &path, bool timed)
     const std::string head = path.toStdString() + '\t' + std::to_string(int(format)) + '\t';
     try {
         const QImage bitmap = timedLoad(path, timed);
-        const TNEImageMeta meta = metaOf(path, format);
+        const TNEImageMeta meta = ReadImageMeta(path);
         std::printf("%s%d\t%d\t%s\t%d\n", head.c_str(), bitmap.width(), bitmap.height(),
                     dateText(meta.CameraDate).c_str(), int(meta.Rotation));
         return true;

@@ -1,9 +1,9 @@
 // orbel-cli list FOLDER [--sort N] [--meta]: the image library of FOLDER, one tab-separated
 // line per image in library order: index, file name, file date, size in bytes, attribute
-// letters, format code, angle, camera date ("-" when none).
+// letters, format code, angle, camera date ("-" when none). A folder that cannot be read is an
+// error (exit status 1); a file left out of the library is told on standard error.
 #include "commands.h"
 
-#include "base/error.h"
 #include "model/attributes.h"
 #include "model/imagemodel.h"
 
@@ -33,7 +33,7 @@ QString parseList(const QStringList &args, ListOptions &options)
         } else if (arg == "--sort") {
             bool ok = false;
             options.sortOrder = i + 1 < args.size() ? args[++i].toInt(&ok) : -1;
-            if (!ok || options.sortOrder < 0 || options.sortOrder > 255)
+            if (!ok || options.sortOrder < 0 || options.sortOrder > 7)
                 return QStringLiteral("--sort takes a sort order from 0 to 7");
         } else if (arg.startsWith("--") || !options.folder.isEmpty()) {
             return QStringLiteral("unexpected argument \"%1\"").arg(arg);
@@ -111,26 +111,19 @@ int runList(const QStringList &args)
         folder += QLatin1Char('/');
 
     TNEImageModel model;
+    model.SetScanReport([](const QString &line) { std::fprintf(stderr, "orbel-cli: %s\n", qPrintable(line)); });
     model.SetSortOrder(TNESortOrder(options.sortOrder));
     model.Open(folder);
+    if (!model.ScanError().isEmpty()) {
+        reportFileError(options.folder, model.ScanError());
+        return 1;
+    }
     if (!options.meta)
         model.SuspendMeta(true);
-    int status = 0;
     std::string out;
     for (int i = 0; i < model.Count(); ++i) {
         TNEImageAttr attr;
-        try {
-            model.GetAttr(i, attr);
-        } catch (const ENEError &e) {
-            // The record is still there, without metadata; the error is reported.
-            reportFileError(folder + model.Item(i)->FileName, e.report());
-            status = 1;
-            model.GetAttr(i, attr);
-        } catch (const std::exception &e) {
-            reportFileError(folder + model.Item(i)->FileName, QString::fromLocal8Bit(e.what()));
-            status = 1;
-            model.GetAttr(i, attr);
-        }
+        model.GetAttr(i, attr); // a file whose metadata cannot be read is listed without it
         printRecord(out, i, attr);
         if (out.size() > (1 << 16)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
@@ -138,5 +131,5 @@ int runList(const QStringList &args)
         }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return status;
+    return 0;
 }

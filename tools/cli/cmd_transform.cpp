@@ -11,11 +11,9 @@
 #include "files/geometry.h"
 #include "files/imagehandler.h"
 #include "files/meta.h"
-#include "files/pngcodec.h"
 #include "files/transformer.h"
 #include "imaging/workers.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -167,32 +165,6 @@ QString parseTransform(const QStringList &args, TransformOptions &o)
     return QString();
 }
 
-// The camera date of a JPEG (EXIF) or PNG ("Creation Time" text); 0 when it has none.
-TDateTime cameraDate(const QString &fileName)
-{
-    TNEImageMeta meta = EmptyImageMeta();
-    const TNEImageFormat format = FormatOfFile(fileName);
-    if (format != ifJpeg && format != ifPng)
-        return 0;
-    QByteArray data;
-    ReadImageFile(fileName, data);
-    if (format == ifJpeg ? !ReadExif(&data, meta) : !ReadPngCreationTime(&data, meta))
-        return 0;
-    return meta.CameraDate;
-}
-
-// The path SaveImage writes: the extension corrected to the format's own.
-QString writtenPath(const QString &fileName, TNEImageFormat format)
-{
-    const QFileInfo info(fileName);
-    const QString ext = QStringLiteral(".") + FormatExtension(format);
-    QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || name.mid(dot).toLower() != ext)
-        name = (dot < 0 ? name : name.left(dot)) + ext;
-    return QDir(info.path()).filePath(name);
-}
-
 class TNEStopwatch {
 public:
     double lap()
@@ -236,7 +208,7 @@ void load(const TransformOptions &o, TNEImageTransformer &transformer, QImage &p
     attr.FileName = QFileInfo(o.src).fileName();
     attr.Format = format;
     attr.FileDate = SearchRecDate(QFileInfo(o.src));
-    attr.CameraDate = cameraDate(o.src);
+    attr.CameraDate = ReadImageMeta(o.src).CameraDate;
     attr.Angle = o.angle;
     attr.ClipMargin = o.clip;
     attr.FlipClip = o.flip;
@@ -264,7 +236,7 @@ void save(const TransformOptions &o, const QImage &target, const TNEImageAttr &a
     meta.CameraDate = attr.CameraDate;
     ImageHandler().SaveImage(target, format, o.dst, meta, uint8_t(o.jpegQuality), uint8_t(o.pngCompression));
     if (attr.FileDate != 0)
-        SetFileDate(writtenPath(o.dst, format), attr.FileDate); // as the save dialog: a failure is ignored
+        SetFileDate(SavedFileName(o.dst, format), attr.FileDate); // as the save dialog: a failure is ignored
 }
 
 } // namespace
