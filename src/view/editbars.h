@@ -10,11 +10,11 @@
 #include "ui/bars.h"
 #include "ui/panels.h"
 #include "ui/toolstrip.h"
+#include "view/imageoverlay.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class TNEImageOverlay;
 class TNEZoomScale;
 
 // Side of the square and thickness of both bars.
