@@ -63,11 +63,13 @@ TEST_F(OverlayTest, CroppingStartsWithACentredFrameAtThePicturesAspect)
     EXPECT_EQ(band()->geometry(), QRect(100, 100, 600, 400));
     EXPECT_TRUE(band()->isVisible());
     EXPECT_EQ(events.crop, std::vector<bool>{true});
+    // In the loaded picture's pixels (on a scaled screen the picture has that many more).
+    const double ratio = view.devicePixelRatioF();
     const TNERectF r = view.overlay->CropRectInPicture();
-    EXPECT_DOUBLE_EQ(r.Left, 300);
-    EXPECT_DOUBLE_EQ(r.Top, 200);
-    EXPECT_DOUBLE_EQ(r.Right, 900);
-    EXPECT_DOUBLE_EQ(r.Bottom, 600);
+    EXPECT_DOUBLE_EQ(r.Left, 300 * ratio);
+    EXPECT_DOUBLE_EQ(r.Top, 200 * ratio);
+    EXPECT_DOUBLE_EQ(r.Right, 900 * ratio);
+    EXPECT_DOUBLE_EQ(r.Bottom, 600 * ratio);
 
     view.overlay->SetCropActive(true); // unchanged: nothing happens
     EXPECT_EQ(events.crop.size(), 1u);
