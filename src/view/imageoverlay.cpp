@@ -130,6 +130,8 @@ void TNEImageOverlay::updateVideoPlayer(const QRect &imageBounds, const QImage &
 void TNEImageOverlay::adoptParent()
 {
     QWidget *parent = parentWidget();
+    if (parent)
+        show(); // a new parent hides a widget; the overlay always lies over the picture
     for (QWidget *sibling : {static_cast<QWidget *>(cropBand_.data()), static_cast<QWidget *>(videoPlayer_.data())}) {
         if (!sibling || sibling->parentWidget() == parent)
             continue;

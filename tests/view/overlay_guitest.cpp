@@ -248,6 +248,7 @@ TEST_F(OverlayTest, ReparentingTakesFrameAndPlayControlAlong)
     EXPECT_EQ(band()->parentWidget(), &other);
     EXPECT_EQ(view.overlay->VideoPlayer()->parentWidget(), &other);
     EXPECT_TRUE(band()->isVisible());
+    EXPECT_TRUE(view.overlay->isVisible());
     view.overlay->setParent(&view);
     EXPECT_EQ(band()->parentWidget(), &view);
 }
