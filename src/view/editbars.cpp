@@ -170,19 +170,17 @@ void TNEEditZoomBar::SetLock(TNEActionLock *lock)
 
 void TNEEditZoomBar::scaleMouseDown(QObject *, Qt::MouseButton button, int x)
 {
-    if (!lock_)
-        throw ENEInvalidActionLockErr();
-    if (lock_->IsLocked())
-        return; // another command is running
-    lock_->Lock(true);
-    try {
-        if (button == Qt::LeftButton)
-            SetZoom(RoundHalfEven(scale_->XToZoom(x) * 10) / 10.0);
-    } catch (...) {
-        lock_->Lock(false);
-        throw;
-    }
-    lock_->Lock(false);
+    // Every button takes the lock (nothing happens while another command holds it); only the
+    // left one sets the zoom under the pointer, rounded to a tenth.
+    pressedButton_ = button;
+    pressedX_ = x;
+    ExecuteLocked(lock_, TNENotifyEvent(this, &TNEEditZoomBar::applyScalePress), this);
+}
+
+void TNEEditZoomBar::applyScalePress(QObject *)
+{
+    if (pressedButton_ == Qt::LeftButton)
+        SetZoom(RoundHalfEven(scale_->XToZoom(pressedX_) * 10) / 10.0);
 }
 
 void TNEEditZoomBar::resizeEvent(QResizeEvent *event)

@@ -89,11 +89,14 @@ protected:
 
 private:
     void scaleMouseDown(QObject *sender, Qt::MouseButton button, int x);
+    void applyScalePress(QObject *sender);
 
     TNEActionLock *lock_ = nullptr;
     TNEToolStripButton *minus_;
     TNEZoomScale *scale_;
     TNEToolStripButton *plus_;
+    Qt::MouseButton pressedButton_ = Qt::NoButton;
+    int pressedX_ = 0;
 };
 
 // The value rounded to one decimal, halves away from zero (the step of the zoom buttons
