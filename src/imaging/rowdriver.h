@@ -17,13 +17,15 @@
 
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 class RowDriver {
 public:
     // Does nothing and calls nothing unless src holds a pixel, src or dst is usable and
     // 0 <= startRow < dst.height(). busy is true from the report of row 0 until the driver
-    // is destroyed (also when an exception passes).
+    // is destroyed (also when an exception passes). busy and onProgress, the engine's own
+    // members, must outlive the driver.
     RowDriver(const QImage &src, QImage &dst, int startRow, bool &busy, const TNERowProgressEvent &onProgress);
     RowDriver(const RowDriver &) = delete;
     RowDriver &operator=(const RowDriver &) = delete;
@@ -34,12 +36,11 @@ public:
     // The 24-bit source and destination; valid while the driver lives.
     const TNEConstPixelView &Source() const { return src_; }
     const TNEPixelView &Destination() const { return dst_; }
-    int StartRow() const { return startRow_; }
     // The number of pixels the call computes: the destination's width times its rows from
     // the start row on.
     long long PixelsToCompute() const;
 
-    // Computes rows StartRow() .. height - 1 with compute (see TNERowTask) on up to threads
+    // Computes rows startRow .. height - 1 with compute (see TNERowTask) on up to threads
     // threads, each row followed by its report on the calling thread. False when the
     // callback stopped it. Only after Started().
     bool Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads);
