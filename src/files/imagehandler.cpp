@@ -1,5 +1,6 @@
 #include "files/imagehandler.h"
 
+#include "base/check.h"
 #include "files/bmpcodec.h"
 #include "files/jpegcodec.h"
 #include "files/pngcodec.h"
@@ -207,19 +208,21 @@ void CheckImageDimensions(int64_t width, int64_t height)
 // ---------------------------------------------------------------------------------------
 // The lock, the cached stream and its streamer
 
-std::mutex &ImageFileLock()
+CheckedMutex &ImageFileLock()
 {
-    static std::mutex lock;
+    static CheckedMutex lock;
     return lock;
 }
 
 QFile *CachedImageStream()
 {
+    ORBEL_ASSERT(ImageFileLock().HeldByThisThread());
     return cache().file.get();
 }
 
 void CloseCachedImageStream()
 {
+    ORBEL_ASSERT(ImageFileLock().HeldByThisThread());
     TNECachedStream &c = cache();
     c.file.reset();
     c.path.clear();
@@ -227,12 +230,14 @@ void CloseCachedImageStream()
 
 void CloseCachedImageStream(const QString &fileName)
 {
+    ORBEL_ASSERT(ImageFileLock().HeldByThisThread());
     if (cache().file && cache().path == fullPath(fileName))
         CloseCachedImageStream();
 }
 
 TNEImageStreamer::TNEImageStreamer(const QString &fileName)
 {
+    ORBEL_ASSERT(ImageFileLock().HeldByThisThread());
     const QString path = fullPath(fileName);
     TNECachedStream &c = cache();
     if (c.file && c.path == path && stillSameFile(c))
@@ -266,7 +271,7 @@ void TNEImageHandler::LoadImage(const QString &fileName, QImage &bitmap)
     const TNEImageFormat format = FormatOfFile(fileName);
     if (format == ifVideo) {
         // A clip whose frame cannot be captured leaves the bitmap as it was.
-        std::lock_guard<std::mutex> guard(ImageFileLock());
+        std::lock_guard guard(ImageFileLock());
         CaptureVideoFrame(fileName, bitmap, 0.0);
         return;
     }
@@ -275,7 +280,7 @@ void TNEImageHandler::LoadImage(const QString &fileName, QImage &bitmap)
     bitmap = QImage();
     if (format != ifBitmap && format != ifJpeg && format != ifPng)
         return;
-    std::lock_guard<std::mutex> guard(ImageFileLock());
+    std::lock_guard guard(ImageFileLock());
     bitmap = format == ifBitmap ? loadBitmap(fileName) : loadJpegOrPng(fileName, format);
 }
 
@@ -289,7 +294,7 @@ void TNEImageHandler::SaveImage(const QImage &bitmap, TNEImageFormat format, con
         throw ENEUnsupportedFormatErr();
     const QString target = SavedFileName(fileName, format);
 
-    std::lock_guard<std::mutex> guard(ImageFileLock());
+    std::lock_guard guard(ImageFileLock());
     CloseCachedImageStream(target);
     switch (format) {
     case ifBitmap:
@@ -312,7 +317,7 @@ TNEImageHandler &ImageHandler()
 
 void ReadImageFile(const QString &fileName, QByteArray &target)
 {
-    std::lock_guard<std::mutex> guard(ImageFileLock());
+    std::lock_guard guard(ImageFileLock());
     TNEImageStreamer streamer(fileName); // stays open as the cached stream
     QFile *stream = requireStream(streamer, fileName);
     const qint64 size = stream->size();

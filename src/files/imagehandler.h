@@ -3,6 +3,7 @@
 // calls so that metadata reads and bitmap loads of the same file do not reopen it.
 #pragma once
 
+#include "base/checkedmutex.h"
 #include "base/error.h"
 #include "base/object.h"
 #include "files/formats.h"
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 class QFile;
 
@@ -66,8 +66,9 @@ public:
 // The program's one handler, created on first use.
 TNEImageHandler &ImageHandler();
 
-// Serialises every read and write of an image file.
-std::mutex &ImageFileLock();
+// Serialises every read and write of an image file. The code that touches the cached read
+// stream checks that the calling thread holds it.
+CheckedMutex &ImageFileLock();
 
 // Appends the whole content of fileName to target. Raises ENEImageFileErr when the file
 // cannot be opened or read. Leaves the file open as the cached read stream.

@@ -30,10 +30,9 @@ void TNEImageTransformer::Transform(const QImage &src, QImage &dst, const TNEIma
         return;
     TNEBusyScope busy(busy_);
     aborted_ = false;
-    QImage source = src; // the engines convert this shared copy, never the caller's picture
     if (TransformKind(attr) != tkNone) {
         sizeDestination(clipSize, dst);
-        rotate(source, dst, attr.Angle, rotatedSize, startRow);
+        rotate(src, dst, attr.Angle, rotatedSize, startRow);
         return;
     }
     if (src.width() == clipSize.Width && src.height() == clipSize.Height) {
@@ -41,7 +40,7 @@ void TNEImageTransformer::Transform(const QImage &src, QImage &dst, const TNEIma
         return;
     }
     sizeDestination(clipSize, dst);
-    resize(source, dst, startRow);
+    resize(src, dst, startRow);
 }
 
 void TNEImageTransformer::forward(int row, int rowCount, bool &abort)
@@ -60,7 +59,8 @@ TNERowProgressEvent TNEImageTransformer::progressForwarder()
     return [this](int row, int rowCount, bool &abort) { forward(row, rowCount, abort); };
 }
 
-void TNEImageTransformer::rotate(QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow)
+void TNEImageTransformer::rotate(const QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize,
+                                 int startRow)
 {
     const TNERowProgressEvent forwarder = progressForwarder();
     if (quality_ == iqHigh) {
@@ -79,7 +79,7 @@ void TNEImageTransformer::rotate(QImage &src, QImage &dst, double angle, const T
     }
 }
 
-void TNEImageTransformer::resize(QImage &src, QImage &dst, int startRow)
+void TNEImageTransformer::resize(const QImage &src, QImage &dst, int startRow)
 {
     const TNERowProgressEvent forwarder = progressForwarder();
     if (quality_ == iqHigh) {

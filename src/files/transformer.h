@@ -57,8 +57,8 @@ private:
     // The engines' progress callback: passes the call on, then remembers the abort.
     void forward(int row, int rowCount, bool &abort);
     TNERowProgressEvent progressForwarder();
-    void rotate(QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow);
-    void resize(QImage &src, QImage &dst, int startRow);
+    void rotate(const QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow);
+    void resize(const QImage &src, QImage &dst, int startRow);
 
     TColor backColor_ = 0xFFFFFF;
     TNEImageQuality quality_ = iqFast;

@@ -1,6 +1,7 @@
 #include "imaging/quickrotater.h"
 
 #include "imaging/quickrotater_plan.h"
+#include "imaging/rowdriver.h"
 #include "imaging/simdlevel.h"
 #include "imaging/workers.h"
 
@@ -113,34 +114,13 @@ void TNEQuickRotater::SetAngle(double angle)
 
 void TNEQuickRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow)
 {
-    if (src.isNull() || !(IsUsableBitmap(src) || IsUsableBitmap(dst)) || startRow < 0 || startRow >= dst.height())
+    RowDriver rows(src, dst, startRow, busy_, onProgress_);
+    if (!rows.Started())
         return;
-    QImage source = src; // a shared copy: writing dst detaches it, so src is never written
-    EnsurePixelFormat24(source);
-    EnsurePixelFormat24(dst);
-    if (source.isNull() || dst.isNull())
-        return; // no memory for the conversion
-    TNEBusyScope busy(busy_);
-    const int rowCount = dst.height();
-    auto report = [this, rowCount](int row) {
-        bool abort = false;
-        if (onProgress_)
-            onProgress_(row, rowCount, abort);
-        return !abort;
-    };
-    if (!report(0))
-        return;
-    TNERowTask task;
-    task.dst = PixelViewOf(dst);
     TNEQuickRotaterPlan plan;
-    BuildQuickRotaterPlan(ConstPixelViewOf(source), task.dst.width, task.dst.height, angle_, boxWidth, boxHeight,
-                          backColor_, plan);
+    BuildQuickRotaterPlan(rows.Source(), rows.Destination().width, rows.Destination().height, angle_, boxWidth,
+                          boxHeight, backColor_, plan);
     const TNEQuickRotateRow kernel = plan.offsets32 ? rowKernel() : QuickRotateRowScalar;
-    task.firstRow = startRow;
-    task.endRow = rowCount;
-    task.compute = [&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); };
-    if (onProgress_) // without a callback the threads write straight into dst
-        task.afterRow = [&report](int y) { return report(y + 1); };
-    const long long pixels = static_cast<long long>(task.dst.width) * (rowCount - startRow);
-    RunRows(task, pixels >= ParallelPixels ? EngineThreadCount() : 1);
+    rows.Run([&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); },
+             rows.PixelsToCompute() >= ParallelPixels ? EngineThreadCount() : 1);
 }

@@ -1,6 +1,7 @@
 #include "imaging/quicksizer.h"
 
 #include "imaging/quicksizer_plan.h"
+#include "imaging/rowdriver.h"
 #include "imaging/simdlevel.h"
 #include "imaging/workers.h"
 
@@ -146,33 +147,12 @@ void QuickSizeRowScalar(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
 
 void TNEQuickSizer::Resize(const QImage &src, QImage &dst, int startRow)
 {
-    if (src.isNull() || !(IsUsableBitmap(src) || IsUsableBitmap(dst)) || startRow < 0 || startRow >= dst.height())
+    RowDriver rows(src, dst, startRow, busy_, onProgress_);
+    if (!rows.Started())
         return;
-    QImage source = src; // a shared copy: writing dst detaches it, so src is never written
-    EnsurePixelFormat24(source);
-    EnsurePixelFormat24(dst);
-    if (source.isNull() || dst.isNull())
-        return; // no memory for the conversion
-    TNEBusyScope busy(busy_);
-    const int rowCount = dst.height();
-    auto report = [this, rowCount](int row) {
-        bool abort = false;
-        if (onProgress_)
-            onProgress_(row, rowCount, abort);
-        return !abort;
-    };
-    if (!report(0))
-        return;
-    TNERowTask task;
-    task.dst = PixelViewOf(dst);
     TNEQuickSizerPlan plan;
-    BuildQuickSizerPlan(ConstPixelViewOf(source), task.dst.width, task.dst.height, plan);
+    BuildQuickSizerPlan(rows.Source(), rows.Destination().width, rows.Destination().height, plan);
     const TNEQuickSizeRow kernel = rowKernel();
-    task.firstRow = startRow;
-    task.endRow = rowCount;
-    task.compute = [&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); };
-    if (onProgress_) // without a callback the threads write straight into dst
-        task.afterRow = [&report](int y) { return report(y + 1); };
-    const long long pixels = static_cast<long long>(task.dst.width) * (rowCount - startRow);
-    RunRows(task, pixels >= ParallelPixels ? EngineThreadCount() : 1);
+    rows.Run([&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); },
+             rows.PixelsToCompute() >= ParallelPixels ? EngineThreadCount() : 1);
 }

@@ -3,6 +3,7 @@
 #include "imaging/bitmapmemory.h"
 #include "imaging/resamplerfilter.h"
 #include "imaging/resamplerkernels.h"
+#include "imaging/rowdriver.h"
 #include "imaging/workers.h"
 
 #include <vector>
@@ -54,35 +55,12 @@ private:
 
 } // namespace
 
-void TNEImageSizer::Resize(QImage &src, QImage &dst, int startRow)
+void TNEImageSizer::Resize(const QImage &src, QImage &dst, int startRow)
 {
-    if (!(IsUsableBitmap(src) || IsUsableBitmap(dst)) || src.isNull() || dst.isNull() || startRow < 0
-        || startRow >= dst.height())
+    RowDriver rows(src, dst, startRow, busy_, onProgress_);
+    if (!rows.Started())
         return;
-    EnsurePixelFormat24(src);
-    EnsurePixelFormat24(dst);
-    TNEBusyScope busy(busy_);
-    const int height = dst.height();
-    bool abort = false;
-    if (onProgress_) {
-        onProgress_(0, height, abort);
-        if (abort)
-            return;
-    }
     const int threads = EngineThreadCount();
-    const TNEConstPixelView srcView = ConstPixelViewOf(src);
-    TNERowTask task;
-    task.dst = PixelViewOf(dst);
-    task.firstRow = startRow;
-    task.endRow = height;
-    const SizerPlan plan(srcView, task.dst, lowpassLocus_, samplingRadius_, threads);
-    task.compute = [&plan](int y, uint8_t *out, int thread) { plan.computeRow(y, out, thread); };
-    if (onProgress_) { // without a callback the threads write straight into dst
-        task.afterRow = [this, height](int y) {
-            bool stop = false;
-            onProgress_(y + 1, height, stop);
-            return !stop;
-        };
-    }
-    RunRows(task, threads);
+    const SizerPlan plan(rows.Source(), rows.Destination(), lowpassLocus_, samplingRadius_, threads);
+    rows.Run([&plan](int y, uint8_t *out, int thread) { plan.computeRow(y, out, thread); }, threads);
 }

@@ -23,10 +23,11 @@ public:
 
     // Scales the whole of src into dst's size, writing rows startRow .. dst.height() - 1.
     // Does nothing (and calls nothing) unless src and dst hold pixels, at least one of them
-    // is usable and 0 <= startRow < dst.height(). Both bitmaps become Format_BGR888.
+    // is usable and 0 <= startRow < dst.height(). dst becomes Format_BGR888; src is read
+    // through a 24-bit copy when it has another format and is never changed (RowDriver).
     // OnProgress gets (0, height) first and (y + 1, height) after row y; an abort leaves the
     // later rows as they were.
-    void Resize(QImage &src, QImage &dst, int startRow);
+    void Resize(const QImage &src, QImage &dst, int startRow);
 
 private:
     bool busy_ = false;

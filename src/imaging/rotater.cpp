@@ -2,6 +2,7 @@
 
 #include "imaging/bitmapmemory.h"
 #include "imaging/rotaterkernels.h"
+#include "imaging/rowdriver.h"
 #include "imaging/workers.h"
 
 #include <algorithm>
@@ -75,33 +76,25 @@ void TNEImageRotater::SetFilter(double lowpassLocus, int samplingRadius)
     samplingRadius_ = samplingRadius;
 }
 
-void TNEImageRotater::Rotate(QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow)
+void TNEImageRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow)
 {
-    if (!(IsUsableBitmap(src) || IsUsableBitmap(dst)) || src.isNull() || dst.isNull() || startRow < 0
-        || startRow >= dst.height())
+    RowDriver rows(src, dst, startRow, busy_, onProgress_);
+    if (!rows.Started())
         return;
-    EnsurePixelFormat24(src);
-    EnsurePixelFormat24(dst);
-    TNEBusyScope busy(busy_);
-    const int height = dst.height();
-    bool abort = false;
-    if (onProgress_) {
-        onProgress_(0, height, abort);
-        if (abort)
-            return;
-    }
+    const TNEConstPixelView &source = rows.Source();
+    const TNEPixelView &target = rows.Destination();
     TNERotaterPlan plan;
     const double theta = ((-angle_) * std::numbers::pi) / 180.0;
     plan.sinT = std::sin(theta);
     plan.cosT = std::cos(theta);
-    plan.srcCX = (src.width() - 1) / 2.0;
-    plan.srcCY = (src.height() - 1) / 2.0;
-    plan.dstCX = (dst.width() - 1) / 2.0;
-    plan.dstCY = (dst.height() - 1) / 2.0;
-    const double bw = std::fabs(src.height() * plan.sinT) + std::fabs(src.width() * plan.cosT);
-    const double bh = std::fabs(src.width() * plan.sinT) + std::fabs(src.height() * plan.cosT);
-    plan.scaleX = dst.width() / bw;
-    plan.scaleY = dst.height() / bh;
+    plan.srcCX = (source.width - 1) / 2.0;
+    plan.srcCY = (source.height - 1) / 2.0;
+    plan.dstCX = (target.width - 1) / 2.0;
+    plan.dstCY = (target.height - 1) / 2.0;
+    const double bw = std::fabs(source.height * plan.sinT) + std::fabs(source.width * plan.cosT);
+    const double bh = std::fabs(source.width * plan.sinT) + std::fabs(source.height * plan.cosT);
+    plan.scaleX = target.width / bw;
+    plan.scaleY = target.height / bh;
     if (boxWidth > 0 && boxHeight > 0) {
         plan.scaleX = boxWidth / bw;
         plan.scaleY = boxHeight / bh;
@@ -114,13 +107,13 @@ void TNEImageRotater::Rotate(QImage &src, QImage &dst, double boxWidth, double b
         return; // a box so small that no window fits in memory: nothing sensible to draw
     plan.locus = lowpassLocus_;
     plan.exactSine = exactSine_;
-    plan.dstWidth = dst.width();
+    plan.dstWidth = target.width;
     ColorToPixel(backColor_, plan.back);
     std::vector<uint8_t> backRow(std::size_t(plan.maxCols) * 3 + 64);
     for (std::size_t i = 0; i < backRow.size(); ++i)
         backRow[i] = plan.back[i % 3];
     plan.backRow = backRow.data();
-    plan.src = ConstPixelViewOf(src);
+    plan.src = source;
 
     const int threads = EngineThreadCount();
     ScratchSet scratch(plan, threads);
@@ -128,17 +121,5 @@ void TNEImageRotater::Rotate(QImage &src, QImage &dst, double boxWidth, double b
     for (int t = 0; t < threads; ++t)
         perThread.push_back(scratch.of(t));
     const TNERotaterRowFn row = RotaterRow();
-    TNERowTask task;
-    task.dst = PixelViewOf(dst);
-    task.firstRow = startRow;
-    task.endRow = height;
-    task.compute = [&](int y, uint8_t *out, int thread) { row(plan, perThread[thread], y, out); };
-    if (onProgress_) { // without a callback the threads write straight into dst
-        task.afterRow = [this, height](int y) {
-            bool stop = false;
-            onProgress_(y + 1, height, stop);
-            return !stop;
-        };
-    }
-    RunRows(task, threads);
+    rows.Run([&](int y, uint8_t *out, int thread) { row(plan, perThread[thread], y, out); }, threads);
 }

@@ -36,8 +36,8 @@ public:
     // boxHeight both above 0 the turned picture's bounding box is scaled to that box and
     // centred on dst (a smaller dst shows its centre); otherwise to dst's own size. Does
     // nothing (and calls nothing) unless src and dst hold pixels, at least one of them is
-    // usable and 0 <= startRow < dst.height(). Progress and abort as the sizer's.
-    void Rotate(QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow);
+    // usable and 0 <= startRow < dst.height(). Bitmaps, progress and abort as the sizer's.
+    void Rotate(const QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow);
 
 private:
     TColor backColor_ = 0xFFFFFF;

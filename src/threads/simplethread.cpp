@@ -1,5 +1,6 @@
 #include "threads/simplethread.h"
 
+#include "base/check.h"
 #include "threads/synccall.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ void TNESimpleThread::Cancel()
 
 void TNESimpleThread::Start()
 {
+    ORBEL_ASSERT_GUI_THREAD();
     if (!IsIdle() || !worker_)
         return;
     std::unique_lock held(eventLock_.Mutex);
@@ -99,6 +101,7 @@ bool TNESimpleThread::Synchronize(const std::function<void()> &method)
 {
     if (!worker_)
         return false;
+    ORBEL_ASSERT(TNEWorkerThread::Executing() == this); // only from inside this job's Execute
     auto call = std::make_shared<TNESyncCall>(method);
     {
         std::lock_guard held(syncLock_);

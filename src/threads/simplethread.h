@@ -37,6 +37,9 @@ public:
     // The thread has been started and not yet joined.
     bool Running() const { return thread_.joinable(); }
 
+    // The job whose Execute runs on the calling thread, or null.
+    static const TNESimpleThread *Executing();
+
     // The job this worker serves; null makes the thread return at once.
     TNESimpleThread *const Thread;
     // The exception being handled after a failed Execute; null otherwise. Worker thread only.

@@ -1,5 +1,7 @@
 #include "threads/synccall.h"
 
+#include "base/check.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -76,6 +78,7 @@ bool TNESyncCall::waitLocked(std::unique_lock<std::mutex> &held)
 
 void TNESyncCall::Serve()
 {
+    ORBEL_ASSERT_GUI_THREAD(); // a hand-back runs on the GUI thread
     {
         std::lock_guard held(mutex_);
         if (state_ != State::Pending)

@@ -1,5 +1,7 @@
 #include "threads/threadmanager.h"
 
+#include "base/check.h"
+
 TNESimpleThreadManager::TNESimpleThreadManager(TNEThreadClass threadClass, TNEThreadPriority priority)
     : threadClass_(std::move(threadClass)), priority_(priority)
 {
@@ -7,6 +9,7 @@ TNESimpleThreadManager::TNESimpleThreadManager(TNEThreadClass threadClass, TNETh
 
 TNESimpleThreadManager::~TNESimpleThreadManager()
 {
+    ORBEL_ASSERT_GUI_THREAD(); // every call on a manager comes from the GUI thread
     if (!thread_)
         return;
     thread_->Cancel();
@@ -18,6 +21,7 @@ TNESimpleThreadManager::~TNESimpleThreadManager()
 
 TNESimpleThread *TNESimpleThreadManager::Acquire()
 {
+    ORBEL_ASSERT_GUI_THREAD(); // every call on a manager comes from the GUI thread
     if (!thread_) {
         std::unique_ptr<TNESimpleThread> job = threadClass_();
         auto worker = std::make_unique<TNEWorkerThread>(job.get());
@@ -31,17 +35,20 @@ TNESimpleThread *TNESimpleThreadManager::Acquire()
 
 bool TNESimpleThreadManager::IsIdle() const
 {
+    ORBEL_ASSERT_GUI_THREAD(); // every call on a manager comes from the GUI thread
     return !thread_ || thread_->IsIdle();
 }
 
 void TNESimpleThreadManager::Cancel()
 {
+    ORBEL_ASSERT_GUI_THREAD(); // every call on a manager comes from the GUI thread
     if (thread_)
         thread_->Cancel();
 }
 
 bool TNESimpleThreadManager::WaitIdle(int milliseconds)
 {
+    ORBEL_ASSERT_GUI_THREAD(); // every call on a manager comes from the GUI thread
     if (IsIdle() || milliseconds == 0)
         return true;
     return thread_->WaitIdleEvent(milliseconds);

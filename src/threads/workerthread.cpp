@@ -1,5 +1,16 @@
 #include "threads/simplethread.h"
 
+namespace {
+
+thread_local const TNESimpleThread *executingJob = nullptr;
+
+} // namespace
+
+const TNESimpleThread *TNEWorkerThread::Executing()
+{
+    return executingJob;
+}
+
 TNEWorkerThread::~TNEWorkerThread()
 {
     Join();
@@ -28,9 +39,12 @@ void TNEWorkerThread::execute()
 
 void TNEWorkerThread::runJob()
 {
+    executingJob = Thread;
     try {
         Thread->Execute();
+        executingJob = nullptr;
     } catch (...) {
+        executingJob = nullptr;
         CurrentException = std::current_exception();
         handleException();
         CurrentException = nullptr;

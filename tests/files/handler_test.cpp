@@ -56,12 +56,12 @@ class ImageHandlerTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        std::lock_guard<std::mutex> guard(ImageFileLock());
+        std::lock_guard guard(ImageFileLock());
         CloseCachedImageStream();
     }
     QFile *cached()
     {
-        std::lock_guard<std::mutex> guard(ImageFileLock());
+        std::lock_guard guard(ImageFileLock());
         return CachedImageStream();
     }
     TempDir dir;

@@ -57,7 +57,7 @@ class SaveImageTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        std::lock_guard<std::mutex> guard(ImageFileLock());
+        std::lock_guard guard(ImageFileLock());
         CloseCachedImageStream();
     }
     TempDir dir;
@@ -199,13 +199,13 @@ TEST_F(SaveImageTest, SavingOverTheCachedFileClosesItFirst)
     QImage bitmap;
     ImageHandler().LoadImage(path, bitmap); // stays open as the cached stream
     {
-        std::lock_guard<std::mutex> guard(ImageFileLock());
+        std::lock_guard guard(ImageFileLock());
         ASSERT_NE(CachedImageStream(), nullptr);
     }
     const QImage other = testsupport::randomPicture(5, 5, 99);
     save(other, ifBitmap, path);
     {
-        std::lock_guard<std::mutex> guard(ImageFileLock());
+        std::lock_guard guard(ImageFileLock());
         EXPECT_EQ(CachedImageStream(), nullptr);
     }
     ImageHandler().LoadImage(path, bitmap);

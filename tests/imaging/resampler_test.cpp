@@ -107,13 +107,13 @@ TEST(ImageSizer, OnePixelWideSourceRepeatsItsColumn)
             ASSERT_EQ(0, memcmp(dst.constScanLine(y), dst.constScanLine(y) + 3 * x, 3)) << x << "," << y;
 }
 
-TEST(ImageSizer, ConvertsBothBitmapsTo24Bits)
+TEST(ImageSizer, ConvertsTheDestinationTo24BitsAndReadsTheSourceAsItIs)
 {
     QImage src = testsupport::randomPicture(20, 10, 2).convertToFormat(QImage::Format_RGB32);
     QImage dst(10, 5, QImage::Format_ARGB32);
     TNEImageSizer sizer;
     sizer.Resize(src, dst, 0);
-    EXPECT_EQ(src.format(), QImage::Format_BGR888);
+    EXPECT_EQ(src.format(), QImage::Format_RGB32);
     EXPECT_EQ(dst.format(), QImage::Format_BGR888);
     QImage expected(10, 5, QImage::Format_BGR888);
     reference::Resize(testsupport::randomPicture(20, 10, 2), expected, 0, {});
