@@ -4,6 +4,12 @@
 
 #include <QFileInfo>
 
+void TagPixelRatio(QImage &picture, qreal ratio)
+{
+    if (picture.devicePixelRatio() != ratio && picture.isDetached())
+        picture.setDevicePixelRatio(ratio);
+}
+
 TNETransformImageThread::~TNETransformImageThread()
 {
     StopWorker(); // Execute uses the transformer and the fields
@@ -21,6 +27,7 @@ void TNETransformImageThread::Execute()
     transformer_.SetFilter(LowpassLocus, SamplingRadius);
     transformer_.SetOnProgress([this](int row, int rowCount, bool &stop) { forward(row, rowCount, stop); });
     transformer_.Transform(*Source, *Destination, Attr, ClipSize, RotatedSize, StartRow);
+    TagPixelRatio(*Destination, PixelRatio);
     if (Done || IsCancelled())
         return;
     Synchronize([this] { handBack(); });
@@ -80,10 +87,13 @@ void TNEPrefetchImageThread::Execute()
     transformer_.SetFilter(LowpassLocus, SamplingRadius);
     transformer_.SetOnProgress([this](int row, int rowCount, bool &stop) { progress(row, rowCount, stop); });
     transformer_.Transform(*Source, *Destination, Attr, clip, rotated, 0);
+    TagPixelRatio(*Destination, PixelRatio);
 }
 
-void TNEPrefetchImageThread::progress(int row, int, bool &stop)
+void TNEPrefetchImageThread::progress(int row, int rowCount, bool &stop)
 {
     View->prefetchRow_ = row;
     stop = stop || IsCancelled();
+    if (Watch)
+        Watch(row, rowCount, stop);
 }

@@ -16,6 +16,10 @@
 
 class TNEImageView;
 
+// Tags a finished picture with the screen's scale factor, unless that would copy it (a picture
+// that shares its pixels with the loaded one).
+void TagPixelRatio(QImage &picture, qreal ratio);
+
 // The colour that rotations leave around the picture: the view's background.
 inline constexpr TColor ViewBackColor = 0xF6F3F1; // RGB(241, 243, 246) as 0x00BBGGRR
 
@@ -40,6 +44,7 @@ public:
     const QImage *Source = nullptr; // not owned
     int StartRow = 0;           // rows before it are already computed in Destination
     QImage *Destination = nullptr;  // not owned
+    qreal PixelRatio = 1.0;         // the screen's scale factor, tagged on the result
 
 protected:
     void Execute() override;
@@ -68,6 +73,9 @@ public:
     double ScrollBarWidth = 0;  // the vertical scroll bar's width, in device pixels
     QImage *Source = nullptr;   // the bitmap to load into; not owned
     QImage *Destination = nullptr; // not owned
+    qreal PixelRatio = 1.0;        // the screen's scale factor, tagged on the result
+    // Watches the rows as they are finished, on the worker; may stop the prefetch.
+    TNERowProgressEvent Watch;
 
 protected:
     void Execute() override;

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -277,6 +278,7 @@ void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &att
     job->Source = &workSource_;
     job->StartRow = startRow;
     job->Destination = &workResult_;
+    job->PixelRatio = PixelRatio();
     job->Start();
 }
 
@@ -327,6 +329,8 @@ void TNEImageView::StartPrefetch()
     job->Space = SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
     job->ScrollBarWidth = scrollBarExtent() * ratio;
     job->Destination = &prefetchResult_;
+    job->PixelRatio = ratio;
+    job->Watch = OnPrefetchProgress;
     job->Start();
 }
 
@@ -437,7 +441,7 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
         if (workResult_.isNull())
             picture_->ClearBitmap();
         else
-            picture_->SetBitmap(workResult_, PixelRatio());
+            picture_->SetBitmap(std::exchange(workResult_, QImage()), PixelRatio());
         setPictureSize(TNEPictureBox::LogicalSize(picture_->Bitmap().size(), PixelRatio()));
         previousAttr_ = attr_;
         previousFolder_ = folder_;
@@ -468,8 +472,8 @@ QPointF TNEImageView::centreOffset() const
     const double px = RoundHalfEven(scrollX_) == h ? scrollX_ : h;
     const double py = RoundHalfEven(scrollY_) == v ? scrollY_ : v;
     const QSize shown = picture_->Bitmap().size();
-    const QPointF offset(((viewport()->width() / 2.0 + px) * ratio - shown.width() / 2.0) / shownZoom_,
-                         ((viewport()->height() / 2.0 + py) * ratio - shown.height() / 2.0) / shownZoom_);
+    const QPointF offset(((client_.width() / 2.0 + px) * ratio - shown.width() / 2.0) / shownZoom_,
+                         ((client_.height() / 2.0 + py) * ratio - shown.height() / 2.0) / shownZoom_);
     if (offset.isNull())
         return {};
     return turned(offset, -attr_.Angle);
@@ -485,8 +489,8 @@ void TNEImageView::placeScroll(QPointF offset, const TNEImageAttr &attr)
     QScrollBar *hbar = horizontalScrollBar();
     QScrollBar *vbar = verticalScrollBar();
     const QPoint old(hbar->value(), vbar->value());
-    const double h = (point.x() * shownZoom_ + shown.width() / 2.0) / ratio - viewport()->width() / 2.0;
-    const double v = (point.y() * shownZoom_ + shown.height() / 2.0) / ratio - viewport()->height() / 2.0;
+    const double h = (point.x() * shownZoom_ + shown.width() / 2.0) / ratio - client_.width() / 2.0;
+    const double v = (point.y() * shownZoom_ + shown.height() / 2.0) / ratio - client_.height() / 2.0;
     scrollX_ = std::max(h, 0.0);
     scrollY_ = std::max(v, 0.0);
     hbar->setValue(RoundHalfEven(scrollX_));
@@ -503,7 +507,8 @@ void TNEImageView::setPictureSize(QSize logical)
 }
 
 // The scroll range covers the picture; a bar is shown only where the picture does not fit
-// (the other bar's space counted when it is shown).
+// (the other bar's space counted when it is shown). The client size follows at once, before
+// Qt lays out the viewport.
 void TNEImageView::updateScrollBars()
 {
     const QSize content = picture_->size();
@@ -516,11 +521,11 @@ void TNEImageView::updateScrollBars()
         needV = content.height() > full.height() - hExtent;
     if (needV && !needH)
         needH = content.width() > full.width() - vExtent;
-    const QSize client(full.width() - (needV ? vExtent : 0), full.height() - (needH ? hExtent : 0));
-    horizontalScrollBar()->setRange(0, std::max(0, content.width() - client.width()));
-    horizontalScrollBar()->setPageStep(std::max(1, client.width()));
-    verticalScrollBar()->setRange(0, std::max(0, content.height() - client.height()));
-    verticalScrollBar()->setPageStep(std::max(1, client.height()));
+    client_ = QSize(full.width() - (needV ? vExtent : 0), full.height() - (needH ? hExtent : 0));
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - client_.width()));
+    horizontalScrollBar()->setPageStep(std::max(1, client_.width()));
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - client_.height()));
+    verticalScrollBar()->setPageStep(std::max(1, client_.height()));
 }
 
 void TNEImageView::CheckShownSize()
@@ -549,7 +554,11 @@ void TNEImageView::CheckShownSize()
 void TNEImageView::showOnOverlay(TNEPictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint,
                                  const TNEImageAttr &attr)
 {
-    overlay_->ImageShown(picture->geometry(), picture->Bitmap(), fitMode, scrollDelta, attr);
+    // The play control reads the picture's scale factor to find the pixels beneath it.
+    QImage bitmap = picture->Bitmap();
+    if (attr.Format == ifVideo && fitMode != smZoom && bitmap.devicePixelRatio() != PixelRatio())
+        bitmap.setDevicePixelRatio(PixelRatio());
+    overlay_->ImageShown(picture->geometry(), bitmap, fitMode, scrollDelta, attr);
 }
 
 TNEOverlayQuery TNEImageView::OverlayQuery() const

@@ -84,6 +84,8 @@ public:
     // The client size with the space of any shown scroll bar (toolkit units).
     int FullClientWidth() const;
     int FullClientHeight() const;
+    // The viewport's size once the scroll bars the picture needs are shown (toolkit units).
+    QSize ClientSize() const { return client_; }
 
     // The shown image.
     const TNEImageAttr &Attr() const { return attr_; }
@@ -121,6 +123,9 @@ public:
     TNEImageShownEvent OnImageShown; // after every display; the overlay's handler at start
     TNENotifyEvent OnFocusChange;  // after the view gained or lost the focus
     TNENotifyEvent OnClick;
+    // The prefetch job's rows as it finishes them (Row = rows done), on its worker thread;
+    // setting Stop ends the prefetch after that row. Taken when a prefetch starts.
+    TNERowProgressEvent OnPrefetchProgress;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -211,4 +216,5 @@ private:
     bool handingBack_ = false; // DisplayResult runs as the transform job's hand-back
     bool refreshQueued_ = false;
     bool pressed_ = false;
+    QSize client_; // the viewport's size for the current scroll ranges
 };

@@ -11,11 +11,13 @@ TNEPictureBox::TNEPictureBox(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TNEPictureBox::SetBitmap(const QImage &bitmap, qreal ratio)
+void TNEPictureBox::SetBitmap(QImage bitmap, qreal ratio)
 {
-    bitmap_ = bitmap;
-    // Only the metadata is detached: the pixels stay shared with the caller's copy.
-    bitmap_.setDevicePixelRatio(ratio);
+    bitmap_ = std::move(bitmap);
+    ratio_ = ratio;
+    // A shared picture would be copied whole to change its tag; painting does not need it.
+    if (bitmap_.devicePixelRatio() != ratio && bitmap_.isDetached())
+        bitmap_.setDevicePixelRatio(ratio);
     update();
 }
 
@@ -40,9 +42,9 @@ void TNEPictureBox::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), back);
         return;
     }
-    painter.drawImage(QPointF(0, 0), bitmap_);
+    const QRectF drawn(QPointF(0, 0), QSizeF(bitmap_.size()) / ratio_);
+    painter.drawImage(drawn, bitmap_);
     // The strip a rounded-up size leaves beyond the picture.
-    const QRectF drawn(QPointF(0, 0), bitmap_.deviceIndependentSize());
     const QRegion rest = QRegion(event->rect()).subtracted(QRegion(drawn.toAlignedRect()));
     for (const QRect &r : rest)
         painter.fillRect(r, back);

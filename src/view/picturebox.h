@@ -13,8 +13,9 @@ public:
     explicit TNEPictureBox(QWidget *parent = nullptr);
 
     const QImage &Bitmap() const { return bitmap_; }
-    // Shares the picture's pixels (no copy) and paints it at the given scale factor.
-    void SetBitmap(const QImage &bitmap, qreal ratio);
+    // Shares the picture's pixels (no copy) and paints it one pixel per screen pixel at the
+    // given scale factor. The picture is tagged with that factor when that costs no copy.
+    void SetBitmap(QImage bitmap, qreal ratio);
     void ClearBitmap();
     bool IsEmpty() const { return bitmap_.isNull(); }
 
@@ -26,4 +27,5 @@ protected:
 
 private:
     QImage bitmap_;
+    qreal ratio_ = 1.0;
 };
