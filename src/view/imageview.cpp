@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QThread>
 #include <cmath>
@@ -414,14 +415,8 @@ void TNEImageView::CopyLoaded(QImage *bitmap) const
 // The transform job's hand-back: the job waits in its synchronous call meanwhile.
 void TNEImageView::handBack(const QString &folder, const TNEImageAttr &attr)
 {
-    handingBack_ = true;
-    try {
-        DisplayResult(folder, attr);
-    } catch (...) {
-        handingBack_ = false;
-        throw;
-    }
-    handingBack_ = false;
+    const QScopedValueRollback<bool> inHandBack(handingBack_, true);
+    DisplayResult(folder, attr);
 }
 
 void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr)

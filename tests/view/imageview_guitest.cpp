@@ -446,6 +446,46 @@ TEST_F(ImageViewTest, TransformStoppedInItsFirstCallHandsNothingBack)
     EXPECT_EQ(log.ends(), ends + 1) << "the stop reports the end";
 }
 
+// The view was resized while its first picture was prepared: the display finds the picture
+// too small and asks for a refresh. The transform job is still waiting for its hand-back to
+// finish then, so the new request must come after it, not inside it.
+TEST_F(ImageViewTest, RefreshAskedDuringTheHandBackRunsAfterIt)
+{
+    const TNEImageAttr a = write("a.bmp", randomPicture(640, 480, 22));
+    Gate gate;
+    log.hook = [&](int, bool &) { gate.wait(); };
+    struct Refresher : QObject {
+        TNEImageView *view;
+        QString folder;
+        TNEImageAttr attr;
+        int refreshes = 0;
+        QString error;
+        void refresh(QObject *)
+        {
+            ++refreshes;
+            try {
+                view->ShowImage(folder, attr);
+            } catch (const ENEError &e) {
+                error = e.message();
+            }
+        }
+    } refresher;
+    refresher.view = view.get();
+    refresher.folder = folder;
+    refresher.attr = a;
+    view->OnNeedsRefresh = TNENotifyEvent(&refresher, &Refresher::refresh);
+    view->SetThreadStopLimit(1000);
+    view->ShowImage(folder, a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, WaitLimit));
+    view->resize(ViewSize + QSize(50, 40));
+    QCoreApplication::processEvents();
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresher.refreshes > 0 && displayed(*view); }, WaitLimit));
+    EXPECT_EQ(refresher.error.toStdString(), "");
+    EXPECT_EQ(refresher.refreshes, 1);
+    EXPECT_EQ(view->Picture()->width(), view->width()) << "prepared for the new size";
+}
+
 struct LockedCase {
     const char *name;
     bool prefetch;
