@@ -1,0 +1,87 @@
+// The image view's two background jobs. TNETransformImageThread prepares the picture that is
+// to be shown now and hands it back to the view on the GUI thread; TNEPrefetchImageThread
+// loads and prepares one other image into the view's prefetch bitmaps and hands nothing back.
+// The view fills a job's fields while it is idle, starts it, and reads what it wrote only
+// after it is idle again (after Cancel and WaitIdle, or after the hand-back).
+#pragma once
+
+#include "base/method.h"
+#include "files/formats.h"
+#include "files/geometry.h"
+#include "files/transformer.h"
+#include "threads/simplethread.h"
+
+#include <QImage>
+#include <QString>
+
+class TNEImageView;
+
+// Tags a finished picture with the screen's scale factor, unless that would copy it (a picture
+// that shares its pixels with the loaded one).
+void TagPixelRatio(QImage &picture, qreal ratio);
+
+// The colour that rotations leave around the picture: the view's background.
+inline constexpr TColor ViewBackColor = 0xF6F3F1; // RGB(241, 243, 246) as 0x00BBGGRR
+
+// The view's DisplayResult: (folder, attribute record).
+using TNEHandBackEvent = TNEMethod<void(const QString &folder, const TNEImageAttr &attr)>;
+
+class TNETransformImageThread : public TNESimpleThread {
+public:
+    TNETransformImageThread() = default;
+    ~TNETransformImageThread() override;
+
+    TNEImageAttr Attr;
+    QString Folder;
+    TNEImageQuality Quality = iqFast;
+    double LowpassLocus = 1.0;
+    int SamplingRadius = 3;
+    TNESizeF ClipSize;          // size of the finished picture
+    bool Done = false;          // the job has ended: stopped, or handed back
+    TNEHandBackEvent HandBack;  // runs on the GUI thread
+    TNERowProgressEvent Progress; // runs on the worker, and once on the GUI thread at the end
+    TNESizeF RotatedSize;       // size of the rotated picture's bounding box
+    const QImage *Source = nullptr; // not owned
+    int StartRow = 0;           // rows before it are already computed in Destination
+    QImage *Destination = nullptr;  // not owned
+    qreal PixelRatio = 1.0;         // the screen's scale factor, tagged on the result
+
+protected:
+    void Execute() override;
+
+private:
+    void forward(int row, int rowCount, bool &stop);
+    void handBack();
+
+    TNEImageTransformer transformer_;
+};
+
+class TNEPrefetchImageThread : public TNESimpleThread {
+public:
+    TNEPrefetchImageThread() = default;
+    ~TNEPrefetchImageThread() override;
+
+    TNEImageAttr Attr;
+    TNESizeMode FitMode = smZoom;
+    QString Folder;
+    TNEImageQuality Quality = iqFast;
+    double LowpassLocus = 1.0;
+    int SamplingRadius = 3;
+    TNEImageView *View = nullptr; // receives the finished row count; not owned
+    double ZoomFactor = 1.0;
+    TNESizeF Space;             // the view's full client size at start, in device pixels
+    double ScrollBarWidth = 0;  // the vertical scroll bar's width, in device pixels
+    QImage *Source = nullptr;   // the bitmap to load into; not owned
+    QImage *Destination = nullptr; // not owned
+    qreal PixelRatio = 1.0;        // the screen's scale factor, tagged on the result
+    // Watches the rows as they are finished, on the worker; may stop the prefetch.
+    TNERowProgressEvent Watch;
+
+protected:
+    void Execute() override;
+
+private:
+    void progress(int row, int rowCount, bool &stop);
+
+    TNEImageTransformer transformer_;
+};

@@ -1,0 +1,220 @@
+// TNEImageView: the scrolling view of the current image. It prepares pictures off the GUI
+// thread (the transform job), keeps the picture shown before the current one and the
+// prefetched neighbour so that paging back and forth costs little, and keeps the picture point
+// in the middle of the viewport when the same image is prepared again (new zoom, turn or size).
+//
+// Pictures are prepared in device pixels: on a screen scaled by 2, zoom 1.0 shows one picture
+// pixel per screen pixel and a fitted picture fills the viewport at the screen's resolution.
+// Scroll positions, the overlay and the client sizes are in toolkit units.
+//
+// GUI thread only. The jobs write only their destination bitmaps, the prefetch's loaded bitmap
+// and its row count; the view reads them only after the job is idle.
+#pragma once
+
+#include "base/error.h"
+#include "files/formats.h"
+#include "files/geometry.h"
+#include "files/transformer.h"
+#include "ui/actionlock.h"
+#include "view/imageoverlay.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class TNEPictureBox;
+class TNESimpleThreadManager;
+class TNEPrefetchImageThread;
+
+// A job that did not become idle within the stop limit after a cancel.
+ORBEL_ERROR_CLASS(ENELockedThreadErr, ENEError);
+
+using TNEImageInfoEvent = TNEMethod<void(const TNEImageAttr &attr, int width, int height)>;
+// (picture control, fit mode, scroll delta = new - old position, picture origin, record)
+using TNEImageShownEvent =
+    TNEMethod<void(TNEPictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
+                   const TNEImageAttr &attr)>;
+
+class TNEImageView : public QAbstractScrollArea, public TNEOverlayHost {
+    Q_OBJECT
+public:
+    // How far the arrow keys scroll.
+    static constexpr int ScrollStep = 45;
+    // How long a stop waits for a job before it gives up (milliseconds).
+    static constexpr int ThreadStopLimit = 10000;
+
+    explicit TNEImageView(QWidget *parent = nullptr);
+    ~TNEImageView() override;
+
+    // Settings. The fit mode setter makes the next display centre the picture; a zoom factor
+    // of 0 or less stores 1.0; switching live resizing runs CheckShownSize.
+    TNESizeMode FitMode() const { return fitMode_; }
+    void SetFitMode(TNESizeMode mode);
+    double ZoomFactor() const { return zoomFactor_; }
+    void SetZoomFactor(double factor);
+    bool LiveResize() const { return liveResize_; }
+    void SetLiveResize(bool value);
+    // The preferences of the setup dialog: apply to preparations started afterwards.
+    TNEImageQuality Quality() const { return quality_; }
+    void SetQuality(TNEImageQuality quality) { quality_ = quality; }
+    double LowpassLocus() const { return lowpassLocus_; }
+    void SetLowpassLocus(double value) { lowpassLocus_ = value; }
+    int SamplingRadius() const { return samplingRadius_; }
+    void SetSamplingRadius(int value) { samplingRadius_ = value; }
+
+    // Shows Folder + attr.FileName (folder ends in "/"). May raise ENELockedThreadErr.
+    void ShowImage(const QString &folder, const TNEImageAttr &attr);
+    // Stops the running prefetch and prefetches this image.
+    void PrefetchImage(const QString &folder, const TNEImageAttr &attr);
+    // Stops both jobs and drops every cached picture (the shown one stays).
+    void StopThreads();
+    // StopThreads, then empties the shown picture.
+    void StopAndClear();
+    // Drops what is cached of the file at path; true when it was the shown image. A cache
+    // whose path equals path exactly is dropped; when none does, those equal ignoring case are
+    // (they may be the same file on a file system that ignores case).
+    bool ForgetFile(const QString &path);
+    // bitmap (when given) becomes a copy of the shown image's loaded picture.
+    void CopyLoaded(QImage *bitmap) const;
+    // Asks for a new preparation (OnNeedsRefresh) when the shown picture no longer has the
+    // size the view needs; nothing in zoom mode, without a picture, without live resizing or
+    // while a picture is being displayed.
+    void CheckShownSize();
+    // The client size with the space of any shown scroll bar (toolkit units).
+    int FullClientWidth() const;
+    int FullClientHeight() const;
+    // The viewport's size once the scroll bars the picture needs are shown (toolkit units).
+    QSize ClientSize() const { return client_; }
+
+    // The shown image.
+    const TNEImageAttr &Attr() const { return attr_; }
+    const QString &Folder() const { return folder_; }
+    const QImage &Loaded() const { return loaded_; }
+    TNEPictureBox *Picture() const { return picture_; }
+    double ShownZoom() const { return shownZoom_; }
+    bool Busy() const { return busy_; }
+    int PendingShows() const { return pendingShows_; }
+    TNEImageOverlay *Overlay() const { return overlay_; }
+    // Rows of the prefetched picture that are finished (-1: none started). Read it only while
+    // the prefetch is idle.
+    int PrefetchRow() const { return prefetchRow_; }
+    const QImage &PrefetchResult() const { return prefetchResult_; }
+    const QImage &PreviousResult() const { return previousResult_; }
+    // The prefetch job is idle (no prefetch runs).
+    bool PrefetchIdle() const;
+    bool TransformIdle() const;
+    // Screen pixels per toolkit unit: pictures are prepared at this factor.
+    qreal PixelRatio() const;
+    // Shortens the stop limit (tests of a job that does not stop).
+    void SetThreadStopLimit(int milliseconds) { stopLimit_ = milliseconds; }
+
+    // The overlay's questions.
+    TNEOverlayQuery OverlayQuery() const override;
+    void OverlayClick() override;
+    // The view's click: ignored while a picture is being displayed; otherwise the view takes
+    // the focus and OnClick runs.
+    void Click();
+
+    TNENotifyEvent OnStarting;     // at the start of every ShowImage
+    TNERowProgressEvent OnProgress; // worker thread per row; GUI thread with (0, 0, true) at the end
+    TNEImageInfoEvent OnImageInfo; // the source of a show request and its pixel size
+    TNENotifyEvent OnNeedsRefresh; // the shown picture no longer has the needed size
+    TNEImageShownEvent OnImageShown; // after every display; the overlay's handler at start
+    TNENotifyEvent OnFocusChange;  // after the view gained or lost the focus
+    TNENotifyEvent OnClick;
+    // The prefetch job's rows as it finishes them (Row = rows done), on its worker thread;
+    // setting Stop ends the prefetch after that row. Taken when a prefetch starts.
+    TNERowProgressEvent OnPrefetchProgress;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    friend class TNEPrefetchImageThread;
+
+    // The sizes CalcShownSize gives (in device pixels).
+    struct ShownSize {
+        QSize pixels;
+        TNESizeF rotated;
+        TNESizeF clip;
+    };
+    // The settings a cached picture was prepared with.
+    struct PrepareSettings {
+        TNEImageQuality quality = iqFast;
+        double lowpassLocus = 1.0;
+        int samplingRadius = 3;
+        bool operator==(const PrepareSettings &) const = default;
+    };
+    PrepareSettings currentSettings() const { return {quality_, lowpassLocus_, samplingRadius_}; }
+
+    ShownSize CalcShownSize(const TNEImageAttr &attr, QSize source) const;
+    bool showFromPrevious(const QString &folder, const TNEImageAttr &attr, bool &loaded);
+    bool showFromPrefetch(const QString &folder, const TNEImageAttr &attr);
+    void showFromSource(const QString &folder, const TNEImageAttr &attr, bool loaded);
+    void loadWorkSource(const QString &folder, const TNEImageAttr &attr);
+    void clearForPendingShow();
+    void startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int startRow);
+    void StartPrefetch();
+    void StopPrefetch();
+    void StopTransform();
+    void DisplayResult(const QString &folder, const TNEImageAttr &attr);
+    void handBack(const QString &folder, const TNEImageAttr &attr);
+    QPointF centreOffset() const;
+    void placeScroll(QPointF offset, const TNEImageAttr &attr);
+    void setPictureSize(QSize logical);
+    void updateScrollBars();
+    void reportEnd();
+    void forwardProgress(int row, int rowCount, bool &stop);
+    void showOnOverlay(TNEPictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
+                       const TNEImageAttr &attr);
+    int scrollBarExtent() const;
+    template <typename F>
+    void guarded(F &&call);
+
+    bool liveResize_ = true;
+    TNEImageAttr attr_;
+    QImage loaded_;
+    QString folder_;
+    double shownZoom_ = 1.0;
+    TNEPictureBox *picture_ = nullptr;
+    TNEImageOverlay *overlay_ = nullptr;
+    TNESizeMode fitMode_ = smFitSize;
+    bool resetScroll_ = true;
+    TNEImageQuality quality_ = iqFast;
+    double lowpassLocus_ = 1.0;
+    int samplingRadius_ = 3;
+    double zoomFactor_ = 1.0;
+    bool busy_ = false;
+
+    TNEImageAttr prefetchAttr_;
+    QString prefetchFolder_;
+    PrepareSettings prefetchSettings_;
+    int prefetchRow_ = -1; // written by the prefetch job while it runs
+    QImage prefetchLoaded_;
+    QImage prefetchResult_;
+    std::unique_ptr<TNESimpleThreadManager> prefetchManager_;
+
+    TNEImageAttr previousAttr_;
+    QString previousFolder_;
+    PrepareSettings previousSettings_;
+    double scrollX_ = 0;
+    double scrollY_ = 0;
+    QImage previousLoaded_;
+    QImage previousResult_;
+    int pendingShows_ = 0;
+    QImage workSource_;
+    QImage workResult_;
+    std::unique_ptr<TNESimpleThreadManager> transformManager_;
+
+    int stopLimit_ = ThreadStopLimit;
+    bool handingBack_ = false; // DisplayResult runs as the transform job's hand-back
+    bool refreshQueued_ = false;
+    bool pressed_ = false;
+    QSize client_; // the viewport's size for the current scroll ranges
+};
