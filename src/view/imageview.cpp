@@ -1,9 +1,10 @@
 #include "view/imageview.h"
 
+#include "base/check.h"
 #include "files/imagehandler.h"
 #include "threads/threadmanager.h"
+#include "ui/application.h"
 #include "ui/colors.h"
-#include "ui/prompts.h"
 #include "ui/waitcursor.h"
 #include "view/imagejobs.h"
 #include "view/picturebox.h"
@@ -20,13 +21,6 @@
 #include <utility>
 
 namespace {
-
-void requireGuiThread(const char *where)
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        qFatal("TNEImageView::%s runs on the GUI thread only", where);
-}
 
 // Caches match a request only for exactly the same file: two names that differ only in case
 // are two files here, so the case-blind record comparison alone is not enough.
@@ -77,17 +71,6 @@ TNEImageView::~TNEImageView()
     prefetchManager_.reset();
     transformManager_.reset();
     overlay_->SetHost(nullptr);
-}
-
-// Entry points from Qt end here: an exception never unwinds through the event loop.
-template <typename F>
-void TNEImageView::guarded(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &error) {
-        ReportError(QString(), &error, true);
-    }
 }
 
 void TNEImageView::SetFitMode(TNESizeMode mode)
@@ -156,7 +139,7 @@ TNEImageView::ShownSize TNEImageView::CalcShownSize(const TNEImageAttr &attr, QS
 
 void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
 {
-    requireGuiThread("ShowImage");
+    ORBEL_ASSERT_GUI_THREAD();
     StopTransform();
     StopPrefetch();
     if (OnStarting)
@@ -299,7 +282,7 @@ void TNEImageView::reportEnd()
 
 void TNEImageView::PrefetchImage(const QString &folder, const TNEImageAttr &attr)
 {
-    requireGuiThread("PrefetchImage");
+    ORBEL_ASSERT_GUI_THREAD();
     StopPrefetch();
     prefetchAttr_ = attr;
     prefetchFolder_ = folder;
@@ -356,7 +339,7 @@ void TNEImageView::StopTransform()
 
 void TNEImageView::StopThreads()
 {
-    requireGuiThread("StopThreads");
+    ORBEL_ASSERT_GUI_THREAD();
     StopPrefetch();
     StopTransform();
     prefetchRow_ = -1;
@@ -376,7 +359,7 @@ void TNEImageView::StopAndClear()
 
 bool TNEImageView::ForgetFile(const QString &path)
 {
-    requireGuiThread("ForgetFile");
+    ORBEL_ASSERT_GUI_THREAD();
     const QString shown = folder_ + attr_.FileName;
     const QString prefetched = prefetchFolder_ + prefetchAttr_.FileName;
     const QString previous = previousFolder_ + previousAttr_.FileName;
@@ -421,7 +404,7 @@ void TNEImageView::handBack(const QString &folder, const TNEImageAttr &attr)
 
 void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr)
 {
-    requireGuiThread("DisplayResult");
+    ORBEL_ASSERT_GUI_THREAD();
     QPointF offset;
     {
         TNEWaitCursor wait;
@@ -537,7 +520,7 @@ void TNEImageView::CheckShownSize()
             refreshQueued_ = true;
             QMetaObject::invokeMethod(this, [this] {
                 refreshQueued_ = false;
-                guarded([this] { CheckShownSize(); });
+                RunGuarded([this] { CheckShownSize(); });
             }, Qt::QueuedConnection);
         }
         return;
@@ -583,7 +566,7 @@ void TNEImageView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
-    guarded([this] { CheckShownSize(); });
+    RunGuarded([this] { CheckShownSize(); });
 }
 
 void TNEImageView::scrollContentsBy(int dx, int dy)
@@ -605,7 +588,7 @@ bool TNEImageView::viewportEvent(QEvent *event)
                            viewport()->rect().contains(mouse->position().toPoint());
         pressed_ = false;
         if (click)
-            guarded([this] { Click(); });
+            RunGuarded([this] { Click(); });
         break;
     }
     default:
@@ -637,7 +620,7 @@ void TNEImageView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
         if (!plain)
             return QAbstractScrollArea::keyPressEvent(event);
-        guarded([this] { Click(); });
+        RunGuarded([this] { Click(); });
         break;
     default:
         return QAbstractScrollArea::keyPressEvent(event);
@@ -649,12 +632,12 @@ void TNEImageView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     if (OnFocusChange)
-        guarded([this] { OnFocusChange(this); });
+        RunGuarded([this] { OnFocusChange(this); });
 }
 
 void TNEImageView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     if (OnFocusChange)
-        guarded([this] { OnFocusChange(this); });
+        RunGuarded([this] { OnFocusChange(this); });
 }

@@ -171,11 +171,9 @@ private:
     void updateScrollBars();
     void reportEnd();
     void forwardProgress(int row, int rowCount, bool &stop);
+    int scrollBarExtent() const;
     void showOnOverlay(TNEPictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
                        const TNEImageAttr &attr);
-    int scrollBarExtent() const;
-    template <typename F>
-    void guarded(F &&call);
 
     bool liveResize_ = true;
     TNEImageAttr attr_;
