@@ -37,7 +37,7 @@ const QImage &w4Source()
 void applySetting(benchmark::State &state)
 {
     SetEngineThreadCount(int(state.range(0)));
-    ForceSimdLevel(static_cast<TNESimdLevel>(state.range(1)));
+    ForceSimdLevel(static_cast<SimdLevel>(state.range(1)));
     state.counters["simd"] = double(ActiveSimdLevel());
 }
 

@@ -33,7 +33,7 @@ void TNEObjectContainer::resize()
 {
     const int a = growthStep(count_);
     const int capacity = count_ + a;
-    auto items = std::make_unique<TNEObject *[]>(capacity);
+    auto items = std::make_unique<Object *[]>(capacity);
     std::copy_n(items_.get(), std::min(count_, capacity_), items.get());
     items_ = std::move(items);
     capacity_ = capacity;
@@ -47,14 +47,14 @@ void TNEObjectContainer::beginChange()
         throw ENELockedContainerErr();
 }
 
-TNEObject *TNEObjectContainer::GetItem(int index) const
+Object *TNEObjectContainer::GetItem(int index) const
 {
     if (!IsValidIndex(index))
         throw ENEInvalidIndexErr();
     return items_[index];
 }
 
-int TNEObjectContainer::identityIndex(TNEObject *item) const
+int TNEObjectContainer::identityIndex(Object *item) const
 {
     for (int i = 0; i < count_; ++i) {
         if (items_[i] == item)
@@ -63,17 +63,17 @@ int TNEObjectContainer::identityIndex(TNEObject *item) const
     return count_;
 }
 
-void TNEObjectContainer::Remove(TNEObject *item)
+void TNEObjectContainer::Remove(Object *item)
 {
     Delete(identityIndex(item));
 }
 
-bool TNEObjectContainer::Contains(TNEObject *item) const
+bool TNEObjectContainer::Contains(Object *item) const
 {
     return identityIndex(item) < count_;
 }
 
-void TNEObjectContainer::insertAt(int index, TNEObject *item)
+void TNEObjectContainer::insertAt(int index, Object *item)
 {
     // Grow before touching the count so that a failed allocation leaves the container as it was.
     if (capacity_ < count_ + 1) {
@@ -91,7 +91,7 @@ void TNEObjectContainer::insertAt(int index, TNEObject *item)
     ++count_;
 }
 
-void TNEObjectContainer::Add(TNEObject *item)
+void TNEObjectContainer::Add(Object *item)
 {
     beginChange();
     insertAt(count_, item);
@@ -103,7 +103,7 @@ void TNEObjectContainer::Delete(int index)
     beginChange();
     if (!IsValidIndex(index))
         throw ENEInvalidIndexErr();
-    TNEObject *item = items_[index];
+    Object *item = items_[index];
     std::move(items_.get() + index + 1, items_.get() + count_, items_.get() + index);
     --count_;
     if (count_ < shrinkBelow_)
@@ -134,7 +134,7 @@ void TNEObjectContainer::Clear()
 }
 
 // Allocates before it changes anything, so a failed allocation leaves the container as it was.
-void TNEObjectContainer::replaceAll(std::vector<TNEObject *> items)
+void TNEObjectContainer::replaceAll(std::vector<Object *> items)
 {
     const int count = static_cast<int>(items.size());
     if (count == 0) {
@@ -143,7 +143,7 @@ void TNEObjectContainer::replaceAll(std::vector<TNEObject *> items)
         return;
     }
     const int a = growthStep(count);
-    auto array = std::make_unique<TNEObject *[]>(count + a);
+    auto array = std::make_unique<Object *[]>(count + a);
     std::copy(items.begin(), items.end(), array.get());
     items_ = std::move(array);
     count_ = count;
@@ -165,7 +165,7 @@ void TNEObjectContainer::ForEach(void *arg, ForEachMethod method)
     locked_ = false;
 }
 
-int TNEOrganizedContainer::Search(TNEObject *item, int bias) const
+int TNEOrganizedContainer::Search(Object *item, int bias) const
 {
     int lo = 0;
     int hi = count_ - 1;
@@ -179,7 +179,7 @@ int TNEOrganizedContainer::Search(TNEObject *item, int bias) const
     return lo;
 }
 
-int TNEOrganizedContainer::IndexOf(TNEObject *item) const
+int TNEOrganizedContainer::IndexOf(Object *item) const
 {
     const int p = Search(item, 0);
     if (!IsValidIndex(p) || compare(items_[p], item) != 0)
@@ -187,12 +187,12 @@ int TNEOrganizedContainer::IndexOf(TNEObject *item) const
     return p;
 }
 
-bool TNEOrganizedContainer::Contains(TNEObject *item) const
+bool TNEOrganizedContainer::Contains(Object *item) const
 {
     return IndexOf(item) >= 0;
 }
 
-void TNEOrganizedContainer::Add(TNEObject *item)
+void TNEOrganizedContainer::Add(Object *item)
 {
     beginChange();
     const int p = Search(item, 1);
@@ -202,7 +202,7 @@ void TNEOrganizedContainer::Add(TNEObject *item)
     announce(ccInserted, p);
 }
 
-void TNEOrganizedContainer::Remove(TNEObject *item)
+void TNEOrganizedContainer::Remove(Object *item)
 {
     const int lower = Search(item, 0);
     // Among several equal items delete the very object asked for, not merely an equal one.
@@ -215,21 +215,21 @@ void TNEOrganizedContainer::Remove(TNEObject *item)
     Delete(lower);
 }
 
-void TNEOrganizedContainer::AssignSorted(std::vector<TNEObject *> items)
+void TNEOrganizedContainer::AssignSorted(std::vector<Object *> items)
 {
     beginChange();
     // Everything that can fail comes before the first change: a rejected call leaves the
     // container as it was.
-    std::vector<TNEObject *> dropped;
+    std::vector<Object *> dropped;
     if (ownsObjects_ && count_ > 0) {
-        const std::unordered_set<TNEObject *> kept(items.begin(), items.end());
+        const std::unordered_set<Object *> kept(items.begin(), items.end());
         for (int i = 0; i < count_; ++i) {
             if (!kept.contains(items_[i]))
                 dropped.push_back(items_[i]);
         }
     }
     replaceAll(std::move(items));
-    for (TNEObject *item : dropped)
+    for (Object *item : dropped)
         delete item;
     announce(ccNone, 0);
 }
@@ -238,8 +238,8 @@ void TNEOrganizedContainer::Resort()
 {
     beginChange();
     // Sorted in a copy: a comparer that raises must not leave the array half merged.
-    std::vector<TNEObject *> sorted(items_.get(), items_.get() + count_);
-    std::stable_sort(sorted.begin(), sorted.end(), [this](TNEObject *a, TNEObject *b) { return compare(a, b) < 0; });
+    std::vector<Object *> sorted(items_.get(), items_.get() + count_);
+    std::stable_sort(sorted.begin(), sorted.end(), [this](Object *a, Object *b) { return compare(a, b) < 0; });
     std::copy(sorted.begin(), sorted.end(), items_.get());
     announce(ccNone, 0);
 }
@@ -255,7 +255,7 @@ TNEObjectIterator::~TNEObjectIterator()
         container_->Observers().Unsubscribe(TNEObservationPoint::Listener(this, &TNEObjectIterator::containerChanged));
 }
 
-TNEObject *TNEObjectIterator::Current() const
+Object *TNEObjectIterator::Current() const
 {
     if (container_ == nullptr)
         throw ENEInvalidIndexErr();
@@ -279,7 +279,7 @@ void TNEObjectIterator::Last()
     index_ = container_ != nullptr ? container_->Count() - 1 : -1;
 }
 
-void TNEObjectIterator::containerChanged(TNEObject *)
+void TNEObjectIterator::containerChanged(Object *)
 {
     switch (container_->LastChange()) {
     case ccDeleted:

@@ -17,17 +17,17 @@ ORBEL_FIXED_ERROR(ENEInvalidIndexErr, "Invalid index");
 ORBEL_FIXED_ERROR(ENEDuplicateItemErr, "Duplicate item");
 
 // The kinds of change a container announces (LastChange()).
-enum TNEContainerChange : int {
+enum ContainerChange : int {
     ccNone = 0,      // nothing recorded (also after a bulk change: AssignSorted, Resort)
     ccDestroyed = 1, // the container is going away
     ccDeleted = 2,   // the item at ChangeIndex() was deleted
     ccInserted = 3,  // an item was inserted at ChangeIndex()
 };
 
-class TNEAbstractContainer : public TNEObject {
+class TNEAbstractContainer : public Object {
 public:
     // Called for every item by ForEach; setting stop ends the walk.
-    using ForEachMethod = TNEMethod<void(int index, TNEObject *item, void *arg, bool &stop)>;
+    using ForEachMethod = Method<void(int index, Object *item, void *arg, bool &stop)>;
 
     TNEAbstractContainer() : observers_(this) {}
     ~TNEAbstractContainer() override = default;
@@ -37,18 +37,18 @@ public:
     // Whether deleted items are freed by the container.
     bool OwnsObjects() const { return ownsObjects_; }
     void SetOwnsObjects(bool owns) { ownsObjects_ = owns; }
-    // The last change (TNEContainerChange) and its index, valid while listeners are notified.
+    // The last change (ContainerChange) and its index, valid while listeners are notified.
     int LastChange() const { return lastChange_; }
     int ChangeIndex() const { return changeIndex_; }
     TNEObservationPoint &Observers() { return observers_; }
     int Count() const { return count_; }
 
-    virtual TNEObject *GetItem(int index) const = 0;
-    virtual void Remove(TNEObject *item) = 0;
-    virtual void Add(TNEObject *item) = 0;
+    virtual Object *GetItem(int index) const = 0;
+    virtual void Remove(Object *item) = 0;
+    virtual void Add(Object *item) = 0;
     virtual void Clear() = 0;
     virtual bool IsValidIndex(int index) const = 0;
-    virtual bool Contains(TNEObject *item) const = 0;
+    virtual bool Contains(Object *item) const = 0;
     virtual void ForEach(void *arg, ForEachMethod method) = 0;
 
 protected:
@@ -87,14 +87,14 @@ public:
 
     int Capacity() const { return capacity_; }
 
-    TNEObject *GetItem(int index) const override;
+    Object *GetItem(int index) const override;
     // Deletes the first entry that is the same object; absent: ENEInvalidIndexErr.
-    void Remove(TNEObject *item) override;
-    void Add(TNEObject *item) override;
+    void Remove(Object *item) override;
+    void Add(Object *item) override;
     // Deletes from the last index down to 0 (each deletion announced), then frees the array.
     void Clear() override;
     bool IsValidIndex(int index) const override { return index >= 0 && index < count_; }
-    bool Contains(TNEObject *item) const override;
+    bool Contains(Object *item) const override;
     // Calls method for index 0, 1, ... while index < Count() and stop is not set; the
     // container is Locked() meanwhile.
     void ForEach(void *arg, ForEachMethod method) override;
@@ -107,13 +107,13 @@ protected:
     // Checks Locked() (after clearing the change record).
     void beginChange();
     // Identity search; Count() when absent.
-    int identityIndex(TNEObject *item) const;
+    int identityIndex(Object *item) const;
     // Makes room at index (count_ + 1, growing as needed) and stores item there.
-    void insertAt(int index, TNEObject *item);
+    void insertAt(int index, Object *item);
     // Replaces the whole array by items with capacity by the growth rule.
-    void replaceAll(std::vector<TNEObject *> items);
+    void replaceAll(std::vector<Object *> items);
 
-    std::unique_ptr<TNEObject *[]> items_;
+    std::unique_ptr<Object *[]> items_;
     int capacity_ = 0;
     int shrinkBelow_ = 0;
 };
@@ -122,7 +122,7 @@ protected:
 class TNEOrganizedContainer : public TNEObjectContainer {
 public:
     // Negative, zero or positive as a sorts before, with or after b.
-    using Comparer = TNEMethod<int(TNEObject *a, TNEObject *b)>;
+    using Comparer = Method<int(Object *a, Object *b)>;
 
     // Sets the order; the items already held are not resorted (see Resort). Without a
     // comparer every item compares equal, so items keep insertion order.
@@ -131,19 +131,19 @@ public:
 
     // Binary search: bias 0 gives the first position whose item is not less than item
     // (lower bound), bias 1 the first position whose item is greater (upper bound).
-    int Search(TNEObject *item, int bias) const;
+    int Search(Object *item, int bias) const;
     // The lower-bound position when its item compares equal to item, else -1.
-    int IndexOf(TNEObject *item) const;
+    int IndexOf(Object *item) const;
 
     // Inserts after all equal items; the same object right before that position raises
     // ENEDuplicateItemErr.
-    void Add(TNEObject *item) override;
+    void Add(Object *item) override;
     // Deletes item: searched among the items that compare equal to it (from the lower bound);
     // when it is not among them, the lower-bound element is deleted (ENEInvalidIndexErr when
     // that is past the end).
-    void Remove(TNEObject *item) override;
+    void Remove(Object *item) override;
     // IndexOf(item) >= 0 (an equal item counts).
-    bool Contains(TNEObject *item) const override;
+    bool Contains(Object *item) const override;
 
     // Bulk load: replaces the whole content by items, which the caller has already put in
     // comparer order (ties in the order one-at-a-time Add would give them). In one step:
@@ -151,7 +151,7 @@ public:
     // freed when OwnsObjects(); Capacity() = n + max(1, round-half-even(n * 0.5)) (0 for no
     // items); listeners are notified once with LastChange() == ccNone and ChangeIndex() == 0.
     // The order is the caller's promise and is not checked.
-    void AssignSorted(std::vector<TNEObject *> items);
+    void AssignSorted(std::vector<Object *> items);
     // Re-sorts the items stably with the current comparer in O(n log n); the result equals
     // adding the items one at a time (after their equals) in their current order.
     // Locked() raises ENELockedContainerErr; listeners are notified once with
@@ -159,15 +159,15 @@ public:
     void Resort();
 
 private:
-    int compare(TNEObject *a, TNEObject *b) const { return comparer_ ? comparer_(a, b) : 0; }
+    int compare(Object *a, Object *b) const { return comparer_ ? comparer_(a, b) : 0; }
 
     Comparer comparer_;
 };
 
 // Abstract iterator interface of the containers.
-class TNEAbstractIterator : public TNEObject {
+class TNEAbstractIterator : public Object {
 public:
-    virtual TNEObject *Current() const = 0;
+    virtual Object *Current() const = 0;
     virtual void RemoveCurrent() = 0;
     virtual void First() = 0;
     virtual bool Eof() const = 0;
@@ -186,7 +186,7 @@ public:
     ~TNEObjectIterator() override;
 
     // The item at Index(); ENEInvalidIndexErr when Eof().
-    TNEObject *Current() const override;
+    Object *Current() const override;
     // The container's Remove(Current()); nothing at Eof().
     void RemoveCurrent() override;
     void First() override { index_ = 0; }
@@ -197,7 +197,7 @@ public:
     int Index() const { return index_; }
 
 private:
-    void containerChanged(TNEObject *owner);
+    void containerChanged(Object *owner);
 
     TNEObjectContainer *container_;
     int index_ = 0;

@@ -6,13 +6,13 @@
 #include <exception>
 #include <string>
 
-class ENEError : public std::exception {
+class Error : public std::exception {
 public:
-    explicit ENEError(QString message) : message_(std::move(message)), what_(message_.toStdString()) {}
-    ~ENEError() override = default;
+    explicit Error(QString message) : message_(std::move(message)), what_(message_.toStdString()) {}
+    ~Error() override = default;
 
     const QString &message() const noexcept { return message_; }
-    virtual const char *className() const noexcept { return "ENEError"; }
+    virtual const char *className() const noexcept { return "Error"; }
     const char *what() const noexcept override { return what_.c_str(); }
     // "ClassName: message", as error reports show it.
     QString report() const { return QString::fromLatin1(className()) + QStringLiteral(": ") + message_; }
@@ -29,7 +29,7 @@ private:
 };
 
 // The exception with the code of the system call that failed, for a throw that keeps its type:
-//   throw withSystemError(ENEFileErr(name), errno);
+//   throw withSystemError(ImageFileError(name), errno);
 template <typename E>
 E withSystemError(E error, int code) noexcept
 {
@@ -41,10 +41,10 @@ E withSystemError(E error, int code) noexcept
 //   ORBEL_FIXED_ERROR(ENEEmptyStructureErr, "Empty structure error")
 // The class can still be constructed with another message where one is needed.
 #define ORBEL_FIXED_ERROR(Name, Text)                                                      \
-    class Name : public ENEError {                                                         \
+    class Name : public Error {                                                         \
     public:                                                                                \
-        Name() : ENEError(QStringLiteral(Text)) {}                                         \
-        explicit Name(QString message) : ENEError(std::move(message)) {}                   \
+        Name() : Error(QStringLiteral(Text)) {}                                         \
+        explicit Name(QString message) : Error(std::move(message)) {}                   \
         const char *className() const noexcept override { return #Name; }                  \
     }
 

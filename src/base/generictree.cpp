@@ -14,7 +14,7 @@ constexpr uint8_t kRed = 1;
 
 } // namespace
 
-TNEGenericTree::TNEGenericTree(TNEReleaseMethod onRelease)
+TNEGenericTree::TNEGenericTree(ReleaseMethod onRelease)
     : OnRelease(onRelease), nil_(new Node{}), header_(new Node{})
 {
     resetSentinels();
@@ -356,31 +356,31 @@ TNEGenericTree::Node *TNEGenericTree::rightmost() const
 
 namespace {
 
-TNEPosition nodePosition(TNEGenericTree::Node *node, const TNEGenericTree::Node *nil)
+HashPosition nodePosition(TNEGenericTree::Node *node, const TNEGenericTree::Node *nil)
 {
-    return node == nullptr || node == nil ? TNEPosition() : TNEPosition{node, nullptr};
+    return node == nullptr || node == nil ? HashPosition() : HashPosition{node, nullptr};
 }
 
 } // namespace
 
-TNEPosition TNEGenericTree::First() const
+HashPosition TNEGenericTree::First() const
 {
     return nodePosition(leftmost(), nil_);
 }
 
-TNEPosition TNEGenericTree::Last() const
+HashPosition TNEGenericTree::Last() const
 {
     return nodePosition(rightmost(), nil_);
 }
 
-TNEPosition TNEGenericTree::Next(const TNEPosition &position) const
+HashPosition TNEGenericTree::Next(const HashPosition &position) const
 {
     if (position.AtEnd())
         return {};
     return nodePosition(Successor(static_cast<Node *>(position.Node)), nil_);
 }
 
-TNEPosition TNEGenericTree::Prev(const TNEPosition &position) const
+HashPosition TNEGenericTree::Prev(const HashPosition &position) const
 {
     if (position.AtEnd())
         return {};

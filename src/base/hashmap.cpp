@@ -40,8 +40,8 @@ int32_t NEKeyHash(const void *key, int length)
     return static_cast<int32_t>(~h);
 }
 
-TNEGenericHash::TNEGenericHash(TNEReleaseMethod onRelease)
-    : OnRelease(onRelease), tree_(TNEReleaseMethod(this, &TNEGenericHash::releaseChain))
+TNEGenericHash::TNEGenericHash(ReleaseMethod onRelease)
+    : OnRelease(onRelease), tree_(ReleaseMethod(this, &TNEGenericHash::releaseChain))
 {
 }
 
@@ -182,46 +182,46 @@ namespace {
 using Node = TNEGenericTree::Node;
 using Entry = TNEGenericHash::Entry;
 
-TNEPosition headOf(Node *node)
+HashPosition headOf(Node *node)
 {
-    return TNEPosition{node, node->Value};
+    return HashPosition{node, node->Value};
 }
 
-TNEPosition tailOf(Node *node)
+HashPosition tailOf(Node *node)
 {
     auto *entry = static_cast<Entry *>(node->Value);
     while (entry->Next != nullptr)
         entry = entry->Next;
-    return TNEPosition{node, entry};
+    return HashPosition{node, entry};
 }
 
 } // namespace
 
-TNEPosition TNEGenericHash::First() const
+HashPosition TNEGenericHash::First() const
 {
-    const TNEPosition first = tree_.First();
+    const HashPosition first = tree_.First();
     return first.AtEnd() ? first : headOf(static_cast<Node *>(first.Node));
 }
 
 // The last entry of the last chain, so that walking back with Prev meets every entry.
-TNEPosition TNEGenericHash::Last() const
+HashPosition TNEGenericHash::Last() const
 {
-    const TNEPosition last = tree_.Last();
+    const HashPosition last = tree_.Last();
     return last.AtEnd() ? last : tailOf(static_cast<Node *>(last.Node));
 }
 
-TNEPosition TNEGenericHash::Next(const TNEPosition &position) const
+HashPosition TNEGenericHash::Next(const HashPosition &position) const
 {
     if (position.AtEnd())
         return {};
     auto *entry = static_cast<Entry *>(position.Entry);
     if (entry != nullptr && entry->Next != nullptr)
-        return TNEPosition{position.Node, entry->Next};
+        return HashPosition{position.Node, entry->Next};
     Node *next = tree_.Successor(static_cast<Node *>(position.Node));
-    return next == tree_.Nil() ? TNEPosition() : headOf(next);
+    return next == tree_.Nil() ? HashPosition() : headOf(next);
 }
 
-TNEPosition TNEGenericHash::Prev(const TNEPosition &position) const
+HashPosition TNEGenericHash::Prev(const HashPosition &position) const
 {
     if (position.AtEnd())
         return {};
@@ -229,15 +229,15 @@ TNEPosition TNEGenericHash::Prev(const TNEPosition &position) const
     auto *head = static_cast<Entry *>(node->Value);
     if (position.Entry == head) {
         Node *previous = tree_.Predecessor(node);
-        return previous == tree_.Nil() ? TNEPosition() : tailOf(previous);
+        return previous == tree_.Nil() ? HashPosition() : tailOf(previous);
     }
     Entry *entry = head;
     while (entry->Next != position.Entry)
         entry = entry->Next;
-    return TNEPosition{node, entry};
+    return HashPosition{node, entry};
 }
 
-const void *TNEGenericHash::KeyAt(const TNEPosition &position, int &length) const
+const void *TNEGenericHash::KeyAt(const HashPosition &position, int &length) const
 {
     auto *entry = static_cast<const Entry *>(position.Entry);
     if (position.AtEnd() || entry == nullptr) {
@@ -248,7 +248,7 @@ const void *TNEGenericHash::KeyAt(const TNEPosition &position, int &length) cons
     return entry->KeyData;
 }
 
-void *TNEGenericHash::ValueAt(const TNEPosition &position) const
+void *TNEGenericHash::ValueAt(const HashPosition &position) const
 {
     auto *entry = static_cast<const Entry *>(position.Entry);
     return position.AtEnd() || entry == nullptr ? nullptr : entry->Value;

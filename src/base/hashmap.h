@@ -19,26 +19,26 @@ ORBEL_FIXED_ERROR(ENEInvalidIteratorErr, "Invalid iterator error");
 int32_t NEKeyHash(const void *key, int length);
 
 // A place in an iteration: tree node and (for the hash) chain entry; both null = the end.
-struct TNEPosition {
+struct HashPosition {
     void *Node = nullptr;
     void *Entry = nullptr;
     bool AtEnd() const { return Node == nullptr; }
-    friend bool operator==(const TNEPosition &, const TNEPosition &) = default;
+    friend bool operator==(const HashPosition &, const HashPosition &) = default;
 };
 
 // Called with (key, address of the value) whenever a value is about to be dropped or replaced.
-using TNEReleaseMethod = TNEMethod<void(int32_t key, void **value)>;
+using ReleaseMethod = Method<void(int32_t key, void **value)>;
 
 // Common base of the iterable containers: an observation point and the iteration slots.
-class TNEGenericIteratable : public TNEObject {
+class TNEGenericIteratable : public Object {
 public:
     TNEGenericIteratable() : observers_(this) {}
     TNEObservationPoint &Observers() { return observers_; }
 
-    virtual TNEPosition First() const = 0;
-    virtual TNEPosition Last() const = 0;
-    virtual TNEPosition Next(const TNEPosition &position) const = 0;
-    virtual TNEPosition Prev(const TNEPosition &position) const = 0;
+    virtual HashPosition First() const = 0;
+    virtual HashPosition Last() const = 0;
+    virtual HashPosition Next(const HashPosition &position) const = 0;
+    virtual HashPosition Prev(const HashPosition &position) const = 0;
 
 private:
     TNEObservationPoint observers_;
@@ -57,7 +57,7 @@ public:
         void *Value;
     };
 
-    explicit TNEGenericTree(TNEReleaseMethod onRelease = {});
+    explicit TNEGenericTree(ReleaseMethod onRelease = {});
     ~TNEGenericTree() override;
 
     int Count() const { return count_; }
@@ -80,12 +80,12 @@ public:
     Node *Nil() const { return nil_; }
     Node *Root() const { return header_->Left; }
 
-    TNEPosition First() const override;
-    TNEPosition Last() const override;
-    TNEPosition Next(const TNEPosition &position) const override;
-    TNEPosition Prev(const TNEPosition &position) const override;
+    HashPosition First() const override;
+    HashPosition Last() const override;
+    HashPosition Next(const HashPosition &position) const override;
+    HashPosition Prev(const HashPosition &position) const override;
 
-    TNEReleaseMethod OnRelease;
+    ReleaseMethod OnRelease;
 
 private:
     void rotateLeft(Node *x);
@@ -114,7 +114,7 @@ public:
 
     // onRelease is called with (0, address of the value) whenever a value is dropped or
     // replaced (removal, replacement, clearing, destruction).
-    explicit TNEGenericHash(TNEReleaseMethod onRelease = {});
+    explicit TNEGenericHash(ReleaseMethod onRelease = {});
     ~TNEGenericHash() override;
 
     int Count() const { return count_; }
@@ -125,16 +125,16 @@ public:
     // Removes every entry.
     void Clear();
 
-    TNEPosition First() const override;
-    TNEPosition Last() const override;
-    TNEPosition Next(const TNEPosition &position) const override;
-    TNEPosition Prev(const TNEPosition &position) const override;
+    HashPosition First() const override;
+    HashPosition Last() const override;
+    HashPosition Next(const HashPosition &position) const override;
+    HashPosition Prev(const HashPosition &position) const override;
     // The key bytes and length at position (null and 0 at the end).
-    const void *KeyAt(const TNEPosition &position, int &length) const;
+    const void *KeyAt(const HashPosition &position, int &length) const;
     // The value at position (null at the end).
-    void *ValueAt(const TNEPosition &position) const;
+    void *ValueAt(const HashPosition &position) const;
 
-    TNEReleaseMethod OnRelease;
+    ReleaseMethod OnRelease;
 
 private:
     void releaseChain(int32_t key, void **chain);
@@ -148,7 +148,7 @@ private:
 
 // Walks a map: First(), then while !Eof(): read, Next(). Reset() (also called by the map's
 // Observers) returns it to no position.
-class TNEGenericIterator : public TNEObject {
+class TNEGenericIterator : public Object {
 public:
     explicit TNEGenericIterator(TNEGenericIteratable &owner);
     ~TNEGenericIterator() override;
@@ -156,16 +156,16 @@ public:
     void First() { position_ = owner_->First(); }
     bool Eof() const { return position_.AtEnd(); }
     void Next();
-    void Reset() { position_ = TNEPosition(); }
+    void Reset() { position_ = HashPosition(); }
 
     TNEGenericIteratable *Owner() const { return owner_; }
-    const TNEPosition &Position() const { return position_; }
+    const HashPosition &Position() const { return position_; }
 
 private:
-    void ownerChanged(TNEObject *) { Reset(); }
+    void ownerChanged(Object *) { Reset(); }
 
     TNEGenericIteratable *owner_;
-    TNEPosition position_;
+    HashPosition position_;
 };
 
 // Case-sensitive string keys (the UTF-16 code units, 2 bytes each) to non-zero integers.
@@ -193,8 +193,8 @@ public:
     using TNEGenericHash::ValueAt;
 
     // Null removes the key.
-    void Put(const QString &key, TNEObject *obj);
-    TNEObject *Get(const QString &key) const;
+    void Put(const QString &key, Object *obj);
+    Object *Get(const QString &key) const;
     QString KeyAt(const TNEGenericIterator &iterator) const;
-    TNEObject *ValueAt(const TNEGenericIterator &iterator) const;
+    Object *ValueAt(const TNEGenericIterator &iterator) const;
 };

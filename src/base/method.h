@@ -1,4 +1,4 @@
-// TNEMethod: a bound member function (object + member) that compares equal exactly when
+// Method: a bound member function (object + member) that compares equal exactly when
 // both the object and the member function are equal, so that a subscriber or handler can be
 // found again and removed. A plain function can be bound too (object null).
 #pragma once
@@ -9,20 +9,20 @@
 #include <utility>
 
 template <typename Signature>
-class TNEMethod;
+class Method;
 
 template <typename R, typename... Args>
-class TNEMethod<R(Args...)> {
+class Method<R(Args...)> {
     using Code = std::array<unsigned char, 2 * sizeof(void *)>;
     using Thunk = R (*)(void *, const Code &, Args...);
 
 public:
-    TNEMethod() = default;
+    Method() = default;
 
     // Binds obj->*member.
     template <typename C, typename M>
         requires std::is_member_function_pointer_v<M>
-    TNEMethod(C *obj, M member) : data_(const_cast<std::remove_const_t<C> *>(obj))
+    Method(C *obj, M member) : data_(const_cast<std::remove_const_t<C> *>(obj))
     {
         static_assert(sizeof(M) <= sizeof(Code), "member function pointer too large");
         std::memcpy(code_.data(), &member, sizeof(M));
@@ -34,7 +34,7 @@ public:
     }
 
     // Binds a plain function.
-    explicit TNEMethod(R (*function)(Args...))
+    explicit Method(R (*function)(Args...))
     {
         std::memcpy(code_.data(), &function, sizeof function);
         thunk_ = [](void *, const Code &c, Args... args) -> R {
@@ -50,7 +50,7 @@ public:
 
     R operator()(Args... args) const { return thunk_(data_, code_, std::forward<Args>(args)...); }
 
-    friend bool operator==(const TNEMethod &a, const TNEMethod &b)
+    friend bool operator==(const Method &a, const Method &b)
     {
         return a.data_ == b.data_ && a.code_ == b.code_ && (a.thunk_ == nullptr) == (b.thunk_ == nullptr);
     }

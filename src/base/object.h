@@ -1,10 +1,10 @@
 // The root of the objects that containers, lists and maps may own and free.
 #pragma once
 
-class TNEObject {
+class Object {
 public:
-    TNEObject() = default;
-    TNEObject(const TNEObject &) = delete;
-    TNEObject &operator=(const TNEObject &) = delete;
-    virtual ~TNEObject() = default;
+    Object() = default;
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+    virtual ~Object() = default;
 };

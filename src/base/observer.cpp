@@ -28,7 +28,7 @@ void TNEObservationPoint::Notify()
 {
     // Walk a copy: listeners may change the list or notify again without disturbing this run.
     const std::vector<Record> snapshot = subscribers_;
-    TNEObject *owner = owner_;
+    Object *owner = owner_;
     for (const Record &record : snapshot) {
         if (!record->removed)
             record->method(owner);

@@ -10,10 +10,10 @@
 
 class TNEObservationPoint {
 public:
-    using Listener = TNEMethod<void(TNEObject *owner)>;
+    using Listener = Method<void(Object *owner)>;
 
     // owner is passed to every listener.
-    explicit TNEObservationPoint(TNEObject *owner) : owner_(owner) {}
+    explicit TNEObservationPoint(Object *owner) : owner_(owner) {}
     TNEObservationPoint(const TNEObservationPoint &) = delete;
     TNEObservationPoint &operator=(const TNEObservationPoint &) = delete;
     ~TNEObservationPoint();
@@ -39,6 +39,6 @@ private:
     // from the list meanwhile, and can see that they were removed.
     using Record = std::shared_ptr<Subscriber>;
 
-    TNEObject *owner_;
+    Object *owner_;
     std::vector<Record> subscribers_;
 };

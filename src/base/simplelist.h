@@ -54,9 +54,9 @@ private:
 // A first-in first-out queue of objects (not owned).
 class TNEObjectList {
 public:
-    void Add(TNEObject *obj) { list_.Append(obj); }
+    void Add(Object *obj) { list_.Append(obj); }
     // The oldest object; ENEEmptyStructureErr when empty.
-    TNEObject *Pop() { return static_cast<TNEObject *>(list_.RemoveFirst()); }
+    Object *Pop() { return static_cast<Object *>(list_.RemoveFirst()); }
     int Count() const { return list_.Count(); }
 
 private:

@@ -71,16 +71,16 @@ int TNEMap_StringToInteger::ValueAt(const TNEGenericIterator &iterator) const
     return static_cast<int>(reinterpret_cast<intptr_t>(ValueAt(iterator.Position())));
 }
 
-void TNEMap_StringToObject::Put(const QString &key, TNEObject *obj)
+void TNEMap_StringToObject::Put(const QString &key, Object *obj)
 {
     const KeyBytes bytes(key);
     TNEGenericHash::Put(bytes.data(), bytes.length(), obj);
 }
 
-TNEObject *TNEMap_StringToObject::Get(const QString &key) const
+Object *TNEMap_StringToObject::Get(const QString &key) const
 {
     const KeyBytes bytes(key);
-    return static_cast<TNEObject *>(TNEGenericHash::Get(bytes.data(), bytes.length()));
+    return static_cast<Object *>(TNEGenericHash::Get(bytes.data(), bytes.length()));
 }
 
 QString TNEMap_StringToObject::KeyAt(const TNEGenericIterator &iterator) const
@@ -91,8 +91,8 @@ QString TNEMap_StringToObject::KeyAt(const TNEGenericIterator &iterator) const
     return data != nullptr ? keyText(data, length) : QString();
 }
 
-TNEObject *TNEMap_StringToObject::ValueAt(const TNEGenericIterator &iterator) const
+Object *TNEMap_StringToObject::ValueAt(const TNEGenericIterator &iterator) const
 {
     checkOwner(this, iterator);
-    return static_cast<TNEObject *>(ValueAt(iterator.Position()));
+    return static_cast<Object *>(ValueAt(iterator.Position()));
 }

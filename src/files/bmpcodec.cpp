@@ -30,7 +30,7 @@ quint32 little32(const uchar *p)
 }
 
 // What the headers declare: enough to refuse a picture before it is decoded.
-struct TNEBmpHeader {
+struct BmpHeader {
     qint64 width = 0;
     qint64 height = 0; // absolute; a negative height in the file marks a top-down picture
     qint64 pixelOffset = 0;
@@ -40,10 +40,10 @@ struct TNEBmpHeader {
 
 [[noreturn]] void refuse(const char *why)
 {
-    throw ENEImageDecodeErr(QStringLiteral("BMP: %1").arg(QLatin1String(why)));
+    throw ImageDecodeError(QStringLiteral("BMP: %1").arg(QLatin1String(why)));
 }
 
-TNEBmpHeader readHeader(QIODevice *device)
+BmpHeader readHeader(QIODevice *device)
 {
     const QByteArray head = device->peek(FileHeaderSize + 40);
     const auto *p = reinterpret_cast<const uchar *>(head.constData());
@@ -51,7 +51,7 @@ TNEBmpHeader readHeader(QIODevice *device)
         refuse(head.isEmpty() ? "Empty file" : "Not a BMP file");
     if (head.size() < FileHeaderSize + 4)
         refuse("The header is cut short");
-    TNEBmpHeader h;
+    BmpHeader h;
     h.pixelOffset = little32(p + 10);
     const quint32 infoSize = little32(p + 14);
     if (infoSize == CoreHeaderSize) {
@@ -75,7 +75,7 @@ TNEBmpHeader readHeader(QIODevice *device)
 }
 
 // Uncompressed rows are padded to 4 bytes; a file shorter than its rows is truncated.
-void checkPixelData(const TNEBmpHeader &h, qint64 fileSize)
+void checkPixelData(const BmpHeader &h, qint64 fileSize)
 {
     const bool uncompressed =
         h.compression == BiRgb || h.compression == BiBitFields || h.compression == BiAlphaBitFields;
@@ -124,7 +124,7 @@ bool rleComplete(const uchar *data, qint64 size, qint64 width, qint64 height, in
     return true;
 }
 
-void checkRleData(const TNEBmpHeader &h, QIODevice *device)
+void checkRleData(const BmpHeader &h, QIODevice *device)
 {
     const bool rle8 = h.compression == BiRle8 && h.bitCount == 8;
     const bool rle4 = h.compression == BiRle4 && h.bitCount == 4;
@@ -159,7 +159,7 @@ void raiseQtAllocationLimit()
 
 QImage DecodeBmp(QIODevice *device)
 {
-    const TNEBmpHeader h = readHeader(device);
+    const BmpHeader h = readHeader(device);
     if (h.width <= 0 || h.height <= 0)
         refuse("The picture has no pixels");
     CheckImageDimensions(h.width, h.height);
@@ -174,15 +174,15 @@ QImage DecodeBmp(QIODevice *device)
     if (format != QImage::Format_Invalid && reader.size() == QSize(int(h.width), int(h.height)))
         image = NewImageBuffer(int(h.width), int(h.height), format);
     if (!reader.read(&image))
-        throw ENEImageDecodeErr(QStringLiteral("BMP: %1").arg(reader.errorString()));
+        throw ImageDecodeError(QStringLiteral("BMP: %1").arg(reader.errorString()));
     return image;
 }
 
 void EncodeBmp(const QImage &bitmap, QIODevice *device)
 {
     if (bitmap.isNull())
-        throw ENEImageEncodeErr(QStringLiteral("BMP: The picture is empty"));
+        throw ImageEncodeError(QStringLiteral("BMP: The picture is empty"));
     QImageWriter writer(device, "bmp");
     if (!writer.write(bitmap))
-        throw ENEImageEncodeErr(QStringLiteral("BMP: %1").arg(writer.errorString()));
+        throw ImageEncodeError(QStringLiteral("BMP: %1").arg(writer.errorString()));
 }

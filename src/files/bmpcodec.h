@@ -9,10 +9,10 @@ class QIODevice;
 // Decodes the BMP file in device from its start. The file and DIB headers are read first
 // and checked: a file that is not a BMP, whose header is cut short, or whose pixel data
 // (uncompressed or run-length encoded) ends before the picture is complete raises
-// ENEImageDecodeErr; one beyond the size limits raises
-// ENEImageTooLargeErr, before any pixel memory is allocated. The format is Qt's choice.
+// ImageDecodeError; one beyond the size limits raises
+// ImageTooLargeError, before any pixel memory is allocated. The format is Qt's choice.
 QImage DecodeBmp(QIODevice *device);
 
-// Writes bitmap as a BMP file to device. Raises ENEImageEncodeErr when bitmap is null or the
+// Writes bitmap as a BMP file to device. Raises ImageEncodeError when bitmap is null or the
 // writer fails.
 void EncodeBmp(const QImage &bitmap, QIODevice *device);

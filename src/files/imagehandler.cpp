@@ -37,16 +37,16 @@ private:
 // while it is open; Linux cannot, so the file may be replaced behind the stream (by another
 // program, or by a save here, which renames a new file over the old one). The stream is
 // therefore reused only while the path still names the very file it has open.
-struct TNECachedStream {
+struct CachedStream {
     std::unique_ptr<QFile> file;
     QString path;
     dev_t device = 0;
     ino_t inode = 0;
 };
 
-TNECachedStream &cache()
+CachedStream &cache()
 {
-    static TNECachedStream instance;
+    static CachedStream instance;
     return instance;
 }
 
@@ -59,7 +59,7 @@ QString fullPath(const QString &fileName)
     return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
 }
 
-bool stillSameFile(const TNECachedStream &c)
+bool stillSameFile(const CachedStream &c)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(c.path).constData(), &st) == 0 && st.st_dev == c.device
@@ -73,21 +73,21 @@ void openCached(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, qt_error_string(errno)));
+        throw ImageFileError(QStringLiteral("Cannot open \"%1\": %2").arg(path, qt_error_string(errno)));
     struct stat st {};
     const bool statted = ::fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
         const QString why = statted ? QStringLiteral("Not a regular file") : qt_error_string(errno);
         ::close(fd);
-        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, why));
+        throw ImageFileError(QStringLiteral("Cannot open \"%1\": %2").arg(path, why));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); // reads of a regular file wait as usual
     auto file = std::make_unique<OpenedFile>(path);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw ENEImageFileErr(QStringLiteral("Cannot open \"%1\": %2").arg(path, file->errorString()));
+        throw ImageFileError(QStringLiteral("Cannot open \"%1\": %2").arg(path, file->errorString()));
     }
-    TNECachedStream &c = cache();
+    CachedStream &c = cache();
     c.file = std::move(file);
     c.path = path;
     c.device = st.st_dev;
@@ -98,13 +98,13 @@ QFile *requireStream(TNEImageStreamer &streamer, const QString &fileName)
 {
     QFile *stream = streamer.Stream();
     if (!stream)
-        throw ENEImageFileErr(QStringLiteral("File not found: \"%1\"").arg(fileName));
+        throw ImageFileError(QStringLiteral("File not found: \"%1\"").arg(fileName));
     return stream;
 }
 
 [[noreturn]] void failRead(QFile *stream)
 {
-    throw ENEImageFileErr(QStringLiteral("Cannot read \"%1\": %2").arg(stream->fileName(), stream->errorString()));
+    throw ImageFileError(QStringLiteral("Cannot read \"%1\": %2").arg(stream->fileName(), stream->errorString()));
 }
 
 // Reads the whole file from its start into target (of at least its size); the bytes read.
@@ -124,17 +124,17 @@ qint64 readInto(QFile *stream, char *target, qint64 size)
 
 // The whole file in a block of huge pages: a photograph's file is megabytes, and fresh
 // memory of small pages costs more to touch than the read itself.
-struct TNEFileContent {
-    TNELargeArray<char> bytes;
+struct FileContent {
+    LargeArray<char> bytes;
     qint64 size = 0;
 };
 
-TNEFileContent readWhole(QFile *stream)
+FileContent readWhole(QFile *stream)
 {
     const qint64 size = stream->size();
     if (size < 0)
         failRead(stream);
-    TNEFileContent content{TNELargeArray<char>(size_t(size)), 0};
+    FileContent content{LargeArray<char>(size_t(size)), 0};
     content.size = readInto(stream, content.bytes.data(), size);
     return content;
 }
@@ -149,7 +149,7 @@ QImage loadJpegOrPng(const QString &fileName, TNEImageFormat format)
 {
     TNEImageStreamer streamer(fileName);
     streamer.CloseOnFree = true;
-    const TNEFileContent data = readWhole(requireStream(streamer, fileName));
+    const FileContent data = readWhole(requireStream(streamer, fileName));
     return format == ifJpeg ? DecodeJpeg(data.bytes.data(), data.size) : DecodePng(data.bytes.data(), data.size);
 }
 
@@ -186,7 +186,7 @@ void writeJpeg(const QImage &bitmap, const QString &target, const TNEImageMeta &
 
 void writePng(const QImage &bitmap, const QString &target, const TNEImageMeta &meta, int level)
 {
-    TNEPngImage png;
+    PngImage png;
     png.Bitmap = bitmap;
     png.CompressionLevel = level;
     if (!IsEmptyImageMeta(meta))
@@ -200,9 +200,9 @@ void writePng(const QImage &bitmap, const QString &target, const TNEImageMeta &m
 void CheckImageDimensions(int64_t width, int64_t height)
 {
     if (width <= 0 || height <= 0)
-        throw ENEImageDecodeErr(QStringLiteral("The picture has no pixels"));
+        throw ImageDecodeError(QStringLiteral("The picture has no pixels"));
     if (width > MaxImageSide || height > MaxImageSide || width * height > MaxImagePixels)
-        throw ENEImageTooLargeErr();
+        throw ImageTooLargeError();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -223,7 +223,7 @@ QFile *CachedImageStream()
 void CloseCachedImageStream()
 {
     ORBEL_ASSERT(ImageFileLock().HeldByThisThread());
-    TNECachedStream &c = cache();
+    CachedStream &c = cache();
     c.file.reset();
     c.path.clear();
 }
@@ -239,7 +239,7 @@ TNEImageStreamer::TNEImageStreamer(const QString &fileName)
 {
     ORBEL_ASSERT(ImageFileLock().HeldByThisThread());
     const QString path = fullPath(fileName);
-    TNECachedStream &c = cache();
+    CachedStream &c = cache();
     if (c.file && c.path == path && stillSameFile(c))
         return;
     CloseCachedImageStream();

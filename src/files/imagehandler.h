@@ -21,25 +21,25 @@ class QFile;
 ORBEL_FIXED_ERROR(ENEUnsupportedFormatErr, "Unsupported format");
 // A file that declares more than 65535 pixels on a side or more than 400 million pixels;
 // raised before any pixel memory is allocated.
-ORBEL_FIXED_ERROR(ENEImageTooLargeErr, "Image too large");
+ORBEL_FIXED_ERROR(ImageTooLargeError, "Image too large");
 // A file that cannot be opened, read or written.
-ORBEL_ERROR_CLASS(ENEImageFileErr, ENEError);
+ORBEL_ERROR_CLASS(ImageFileError, Error);
 // A file whose content the decoder rejects (corrupt, truncated, not of its format).
-ORBEL_ERROR_CLASS(ENEImageDecodeErr, ENEError);
+ORBEL_ERROR_CLASS(ImageDecodeError, Error);
 // The encoder failed to turn a bitmap into a file's content.
-ORBEL_ERROR_CLASS(ENEImageEncodeErr, ENEError);
+ORBEL_ERROR_CLASS(ImageEncodeError, Error);
 
 // The largest picture the program accepts: at most MaxImageSide pixels on a side and
 // MaxImagePixels pixels in all.
 constexpr int64_t MaxImageSide = 65535;
 constexpr int64_t MaxImagePixels = 400'000'000;
-// Raises ENEImageTooLargeErr when width x height is beyond those limits, and
-// ENEImageDecodeErr when either is not positive.
+// Raises ImageTooLargeError when width x height is beyond those limits, and
+// ImageDecodeError when either is not positive.
 void CheckImageDimensions(int64_t width, int64_t height);
 
 // Turns files into bitmaps and bitmaps into files. Holds no state; the transformer derives
 // from it so that each worker loads and saves through its own object.
-class TNEImageHandler : public TNEObject {
+class TNEImageHandler : public Object {
 public:
     TNEImageHandler() = default;
     ~TNEImageHandler() override;
@@ -70,7 +70,7 @@ TNEImageHandler &ImageHandler();
 // stream checks that the calling thread holds it.
 CheckedMutex &ImageFileLock();
 
-// Appends the whole content of fileName to target. Raises ENEImageFileErr when the file
+// Appends the whole content of fileName to target. Raises ImageFileError when the file
 // cannot be opened or read. Leaves the file open as the cached read stream.
 void ReadImageFile(const QString &fileName, QByteArray &target);
 

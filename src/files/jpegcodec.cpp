@@ -24,7 +24,7 @@ constexpr int MaxScans = 500;
 // libjpeg reports fatal errors through error_exit, which must not return. It jumps back to
 // the setjmp of the step that called libjpeg; only C frames of libjpeg lie in between, so
 // no destructor is skipped. The message is formatted before the jump.
-struct TNEJpegErrorManager {
+struct JpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
@@ -33,7 +33,7 @@ struct TNEJpegErrorManager {
 
 [[noreturn]] void jumpOnError(j_common_ptr cinfo)
 {
-    auto *err = reinterpret_cast<TNEJpegErrorManager *>(cinfo->err);
+    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
     err->code = cinfo->err->msg_code;
     longjmp(err->jump, 1);
@@ -55,14 +55,14 @@ void limitScans(j_common_ptr cinfo)
     if (cinfo->is_decompressor) {
         auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
         if (d->input_scan_number > MaxScans) {
-            auto *err = reinterpret_cast<TNEJpegErrorManager *>(cinfo->err);
+            auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
             std::snprintf(err->message, sizeof err->message, "Too many scans in progressive JPEG");
             longjmp(err->jump, 1);
         }
     }
 }
 
-void installErrorManager(TNEJpegErrorManager &err)
+void installErrorManager(JpegErrorManager &err)
 {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = jumpOnError;
@@ -72,28 +72,28 @@ void installErrorManager(TNEJpegErrorManager &err)
 }
 
 // libjpeg refuses sides above 65500 pixels itself, while reading the header.
-[[noreturn]] void raiseError(const TNEJpegErrorManager &err)
+[[noreturn]] void raiseError(const JpegErrorManager &err)
 {
     if (err.code == JERR_IMAGE_TOO_BIG)
-        throw ENEImageTooLargeErr();
-    throw ENEImageDecodeErr(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(err.message)));
+        throw ImageTooLargeError();
+    throw ImageDecodeError(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(err.message)));
 }
 
 // ---------------------------------------------------------------------------------------
 // Decoding
 
-enum class TNEDecodeStep { Done, LibraryError, TooLarge, NoMemory };
+enum class DecodeStep { Done, LibraryError, TooLarge, NoMemory };
 
-struct TNEJpegDecoder {
+struct JpegDecoder {
     jpeg_decompress_struct cinfo{};
-    TNEJpegErrorManager err{};
+    JpegErrorManager err{};
     jpeg_progress_mgr progress{};
     bool created = false;
     QImage image;
     std::vector<JSAMPROW> rows;
     std::vector<JSAMPLE> cmykRow;
 
-    ~TNEJpegDecoder()
+    ~JpegDecoder()
     {
         if (created)
             jpeg_destroy_decompress(&cinfo);
@@ -143,7 +143,7 @@ void chooseOutput(jpeg_decompress_struct &cinfo)
         cinfo.out_color_space = JCS_EXT_BGR;
 }
 
-void readRows(TNEJpegDecoder &d)
+void readRows(JpegDecoder &d)
 {
     jpeg_decompress_struct &cinfo = d.cinfo;
     if (cinfo.out_color_space == JCS_CMYK) {
@@ -166,10 +166,10 @@ void readRows(TNEJpegDecoder &d)
 
 // Every libjpeg call of a decode. Only trivially destructible locals live here, since a
 // libjpeg error lands on the setjmp below.
-TNEDecodeStep runDecoder(TNEJpegDecoder &d, const char *data, qsizetype size)
+DecodeStep runDecoder(JpegDecoder &d, const char *data, qsizetype size)
 {
     if (setjmp(d.err.jump))
-        return TNEDecodeStep::LibraryError;
+        return DecodeStep::LibraryError;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
     d.progress.progress_monitor = limitScans;
@@ -177,7 +177,7 @@ TNEDecodeStep runDecoder(TNEJpegDecoder &d, const char *data, qsizetype size)
     jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char *>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&d.cinfo, TRUE);
     if (tooLarge(d.cinfo))
-        return TNEDecodeStep::TooLarge;
+        return DecodeStep::TooLarge;
     chooseOutput(d.cinfo);
     jpeg_calc_output_dimensions(&d.cinfo);
     const int width = int(d.cinfo.output_width);
@@ -185,7 +185,7 @@ TNEDecodeStep runDecoder(TNEJpegDecoder &d, const char *data, qsizetype size)
     const bool grey = d.cinfo.out_color_space == JCS_GRAYSCALE;
     d.image = NewImageBuffer(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
     if (d.image.isNull())
-        return TNEDecodeStep::NoMemory;
+        return DecodeStep::NoMemory;
     if (d.cinfo.out_color_space == JCS_CMYK) {
         d.cmykRow.resize(size_t(width) * 4);
     } else {
@@ -197,20 +197,20 @@ TNEDecodeStep runDecoder(TNEJpegDecoder &d, const char *data, qsizetype size)
     readRows(d);
     // The trailer after the last row is not read: every pixel is in, and a missing EOI
     // marker must not cost a picture that decoded completely.
-    return TNEDecodeStep::Done;
+    return DecodeStep::Done;
 }
 
 // ---------------------------------------------------------------------------------------
 // Encoding
 
-struct TNEJpegEncoder {
+struct JpegEncoder {
     jpeg_compress_struct cinfo{};
-    TNEJpegErrorManager err{};
+    JpegErrorManager err{};
     bool created = false;
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
 
-    ~TNEJpegEncoder()
+    ~JpegEncoder()
     {
         if (created)
             jpeg_destroy_compress(&cinfo);
@@ -218,7 +218,7 @@ struct TNEJpegEncoder {
     }
 };
 
-bool runEncoder(TNEJpegEncoder &e, const QImage &source, int quality)
+bool runEncoder(JpegEncoder &e, const QImage &source, int quality)
 {
     if (setjmp(e.err.jump))
         return false;
@@ -249,18 +249,18 @@ bool runEncoder(TNEJpegEncoder &e, const QImage &source, int quality)
 QImage DecodeJpeg(const char *data, qsizetype size)
 {
     if (size <= 0)
-        throw ENEImageDecodeErr(QStringLiteral("JPEG: Empty file"));
-    TNEJpegDecoder decoder;
+        throw ImageDecodeError(QStringLiteral("JPEG: Empty file"));
+    JpegDecoder decoder;
     installErrorManager(decoder.err);
     decoder.cinfo.err = &decoder.err.pub;
     switch (runDecoder(decoder, data, size)) {
-    case TNEDecodeStep::Done:
+    case DecodeStep::Done:
         return std::move(decoder.image);
-    case TNEDecodeStep::TooLarge:
-        throw ENEImageTooLargeErr();
-    case TNEDecodeStep::NoMemory:
-        throw ENEImageDecodeErr(QStringLiteral("JPEG: Not enough memory for the picture"));
-    case TNEDecodeStep::LibraryError:
+    case DecodeStep::TooLarge:
+        throw ImageTooLargeError();
+    case DecodeStep::NoMemory:
+        throw ImageDecodeError(QStringLiteral("JPEG: Not enough memory for the picture"));
+    case DecodeStep::LibraryError:
         break;
     }
     raiseError(decoder.err);
@@ -269,14 +269,14 @@ QImage DecodeJpeg(const char *data, qsizetype size)
 QByteArray EncodeJpeg(const QImage &bitmap, int quality)
 {
     if (bitmap.isNull())
-        throw ENEImageEncodeErr(QStringLiteral("JPEG: The picture is empty"));
+        throw ImageEncodeError(QStringLiteral("JPEG: The picture is empty"));
     QImage source = bitmap;
     if (source.format() != QImage::Format_Grayscale8 && source.format() != QImage::Format_BGR888)
         source.convertTo(QImage::Format_BGR888);
-    TNEJpegEncoder encoder;
+    JpegEncoder encoder;
     installErrorManager(encoder.err);
     encoder.cinfo.err = &encoder.err.pub;
     if (!runEncoder(encoder, source, std::clamp(quality, 1, 100)))
-        throw ENEImageEncodeErr(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(encoder.err.message)));
+        throw ImageEncodeError(QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(encoder.err.message)));
     return QByteArray(reinterpret_cast<const char *>(encoder.buffer), qsizetype(encoder.size));
 }

@@ -8,10 +8,10 @@
 // Decodes a whole JPEG file held in memory. Colour pictures (YCbCr, RGB, CMYK, YCCK, Adobe's
 // inverted CMYK included) give Format_BGR888, grey ones Format_Grayscale8. The header is
 // checked against the size limits before pixel memory is allocated. Raises
-// ENEImageTooLargeErr, or ENEImageDecodeErr for a corrupt, truncated or empty stream.
+// ImageTooLargeError, or ImageDecodeError for a corrupt, truncated or empty stream.
 QImage DecodeJpeg(const char *data, qsizetype size);
 
 // Encodes bitmap at quality (clamped to 1..100) with 4:2:0 subsampling and optimised Huffman
 // tables. Grey bitmaps (Format_Grayscale8) are written as one-component JPEGs, every other
-// format as colour. Raises ENEImageEncodeErr when bitmap is null or the encoder fails.
+// format as colour. Raises ImageEncodeError when bitmap is null or the encoder fails.
 QByteArray EncodeJpeg(const QImage &bitmap, int quality);

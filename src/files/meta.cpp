@@ -32,7 +32,7 @@ TNEImageMeta ReadImageMeta(const QString &fileName)
         ReadImageFile(fileName, content);
         const bool found = format == ifJpeg ? ReadExif(&content, meta) : ReadPngCreationTime(&content, meta);
         return found ? meta : EmptyImageMeta();
-    } catch (const ENEError &) {
+    } catch (const Error &) {
         return EmptyImageMeta();
     } catch (const std::bad_alloc &) {
         return EmptyImageMeta();

@@ -14,13 +14,13 @@ namespace {
 // libpng reports fatal errors through its error function, which must not return; it jumps
 // back to the setjmp of the step that called libpng (only C frames lie in between, so no
 // destructor is skipped). The message is kept for the exception.
-struct TNEPngErrorState {
+struct PngErrorState {
     char message[256] = {};
 };
 
 void recordError(png_structp png, png_const_charp text)
 {
-    auto *state = static_cast<TNEPngErrorState *>(png_get_error_ptr(png));
+    auto *state = static_cast<PngErrorState *>(png_get_error_ptr(png));
     std::snprintf(state->message, sizeof state->message, "%s", text ? text : "unknown error");
     png_longjmp(png, 1);
 }
@@ -29,7 +29,7 @@ void recordError(png_structp png, png_const_charp text)
 // picture that decodes.
 void ignoreWarning(png_structp, png_const_charp) {}
 
-QString messageOf(const TNEPngErrorState &state)
+QString messageOf(const PngErrorState &state)
 {
     return QStringLiteral("PNG: %1").arg(QString::fromLatin1(state.message));
 }
@@ -37,7 +37,7 @@ QString messageOf(const TNEPngErrorState &state)
 // ---------------------------------------------------------------------------------------
 // Decoding
 
-struct TNEMemoryReader {
+struct MemoryReader {
     const png_byte *data;
     size_t size;
     size_t position = 0;
@@ -45,7 +45,7 @@ struct TNEMemoryReader {
 
 void readFromMemory(png_structp png, png_bytep target, size_t length)
 {
-    auto *reader = static_cast<TNEMemoryReader *>(png_get_io_ptr(png));
+    auto *reader = static_cast<MemoryReader *>(png_get_io_ptr(png));
     // position <= size always holds, so the subtraction cannot wrap.
     if (length > reader->size - reader->position)
         png_error(png, "Unexpected end of PNG data");
@@ -73,19 +73,19 @@ size_t completeChunksBeforeImageData(const png_byte *data, size_t size)
     return size;
 }
 
-enum class TNEDecodeStep { Done, LibraryError, TooLarge, NoMemory };
+enum class DecodeStep { Done, LibraryError, TooLarge, NoMemory };
 
-struct TNEPngDecoder {
+struct PngDecoder {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    TNEPngErrorState error;
-    TNEMemoryReader reader{};
+    PngErrorState error;
+    MemoryReader reader{};
     bool keepPixels = true;
     QImage image;
     std::vector<png_bytep> rows;
     std::vector<png_byte> scratch;
 
-    ~TNEPngDecoder()
+    ~PngDecoder()
     {
         if (png)
             png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -124,7 +124,7 @@ QImage::Format chooseOutput(png_structp png, png_infop info)
     return QImage::Format_ARGB32;
 }
 
-void readPixels(TNEPngDecoder &d, int passes, png_uint_32 height)
+void readPixels(PngDecoder &d, int passes, png_uint_32 height)
 {
     if (d.keepPixels) {
         png_read_image(d.png, d.rows.data());
@@ -137,10 +137,10 @@ void readPixels(TNEPngDecoder &d, int passes, png_uint_32 height)
 
 // Every libpng call of a decode; only trivially destructible locals, since a libpng error
 // lands on the setjmp below.
-TNEDecodeStep runDecoder(TNEPngDecoder &d)
+DecodeStep runDecoder(PngDecoder &d)
 {
     if (setjmp(png_jmpbuf(d.png)))
-        return TNEDecodeStep::LibraryError;
+        return DecodeStep::LibraryError;
     png_set_read_fn(d.png, &d.reader, readFromMemory);
     // The program's own limits decide what is too large, with their own message.
     png_set_user_limits(d.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -148,7 +148,7 @@ TNEDecodeStep runDecoder(TNEPngDecoder &d)
     const png_uint_32 width = png_get_image_width(d.png, d.info);
     const png_uint_32 height = png_get_image_height(d.png, d.info);
     if (tooLarge(width, height))
-        return TNEDecodeStep::TooLarge;
+        return DecodeStep::TooLarge;
     const QImage::Format format = chooseOutput(d.png, d.info);
     const int passes = png_set_interlace_handling(d.png);
     png_read_update_info(d.png, d.info);
@@ -158,7 +158,7 @@ TNEDecodeStep runDecoder(TNEPngDecoder &d)
     } else {
         d.image = NewImageBuffer(int(width), int(height), format);
         if (d.image.isNull())
-            return TNEDecodeStep::NoMemory;
+            return DecodeStep::NoMemory;
         if (rowBytes > size_t(d.image.bytesPerLine()))
             png_error(d.png, "Unexpected row size");
         d.rows.resize(height);
@@ -168,33 +168,33 @@ TNEDecodeStep runDecoder(TNEPngDecoder &d)
     readPixels(d, passes, height);
     // The chunks after the image data are not read: every pixel is in, and damage behind it
     // must not cost a picture that decoded completely.
-    return TNEDecodeStep::Done;
+    return DecodeStep::Done;
 }
 
 QImage decode(const char *data, qsizetype size, bool keepPixels)
 {
     if (!data || size <= 0)
-        throw ENEImageDecodeErr(QStringLiteral("PNG: Empty file"));
-    TNEPngDecoder d;
+        throw ImageDecodeError(QStringLiteral("PNG: Empty file"));
+    PngDecoder d;
     d.keepPixels = keepPixels;
     const auto *bytes = reinterpret_cast<const png_byte *>(data);
-    d.reader = TNEMemoryReader{bytes, completeChunksBeforeImageData(bytes, size_t(size))};
+    d.reader = MemoryReader{bytes, completeChunksBeforeImageData(bytes, size_t(size))};
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.error, recordError, ignoreWarning);
     if (d.png)
         d.info = png_create_info_struct(d.png);
     if (!d.png || !d.info)
-        throw ENEImageDecodeErr(QStringLiteral("PNG: Not enough memory"));
+        throw ImageDecodeError(QStringLiteral("PNG: Not enough memory"));
     switch (runDecoder(d)) {
-    case TNEDecodeStep::Done:
+    case DecodeStep::Done:
         return std::move(d.image);
-    case TNEDecodeStep::TooLarge:
-        throw ENEImageTooLargeErr();
-    case TNEDecodeStep::NoMemory:
-        throw ENEImageDecodeErr(QStringLiteral("PNG: Not enough memory for the picture"));
-    case TNEDecodeStep::LibraryError:
+    case DecodeStep::TooLarge:
+        throw ImageTooLargeError();
+    case DecodeStep::NoMemory:
+        throw ImageDecodeError(QStringLiteral("PNG: Not enough memory for the picture"));
+    case DecodeStep::LibraryError:
         break;
     }
-    throw ENEImageDecodeErr(messageOf(d.error));
+    throw ImageDecodeError(messageOf(d.error));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,14 +208,14 @@ void appendToArray(png_structp png, png_bytep data, size_t length)
 
 void flushNothing(png_structp) {}
 
-struct TNEPngEncoder {
+struct PngEncoder {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    TNEPngErrorState error;
+    PngErrorState error;
     QByteArray output;
     std::vector<png_text> texts;
 
-    ~TNEPngEncoder()
+    ~PngEncoder()
     {
         if (png)
             png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -237,7 +237,7 @@ QImage encodableBitmap(const QImage &bitmap, int &colorType)
     return bitmap.convertToFormat(QImage::Format_BGR888);
 }
 
-bool runEncoder(TNEPngEncoder &e, const QImage &source, int colorType, int level)
+bool runEncoder(PngEncoder &e, const QImage &source, int colorType, int level)
 {
     if (setjmp(png_jmpbuf(e.png)))
         return false;
@@ -314,19 +314,19 @@ void VerifyPng(const char *data, qsizetype size)
     decode(data, size, false);
 }
 
-QByteArray EncodePng(const TNEPngImage &png)
+QByteArray EncodePng(const PngImage &png)
 {
     if (png.Bitmap.isNull())
-        throw ENEImageEncodeErr(QStringLiteral("PNG: The picture is empty"));
+        throw ImageEncodeError(QStringLiteral("PNG: The picture is empty"));
     int colorType = PNG_COLOR_TYPE_RGB;
     const QImage source = encodableBitmap(png.Bitmap, colorType);
-    TNEPngEncoder e;
+    PngEncoder e;
     e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.error, recordError, ignoreWarning);
     if (e.png)
         e.info = png_create_info_struct(e.png);
     if (!e.png || !e.info)
-        throw ENEImageEncodeErr(QStringLiteral("PNG: Not enough memory"));
-    for (const TNEPngText &t : png.Texts) {
+        throw ImageEncodeError(QStringLiteral("PNG: Not enough memory"));
+    for (const PngText &t : png.Texts) {
         png_text text{};
         text.compression = PNG_TEXT_COMPRESSION_NONE;
         // libpng copies keyword and text in png_set_text and never writes through them.
@@ -336,7 +336,7 @@ QByteArray EncodePng(const TNEPngImage &png)
         e.texts.push_back(text);
     }
     if (!runEncoder(e, source, colorType, std::clamp(png.CompressionLevel, 0, 9)))
-        throw ENEImageEncodeErr(messageOf(e.error));
+        throw ImageEncodeError(messageOf(e.error));
     return std::move(e.output);
 }
 
@@ -344,7 +344,7 @@ bool ReadPngCreationTime(const QByteArray *stream, TNEImageMeta &meta)
 {
     meta = EmptyImageMeta();
     if (!stream)
-        throw ENEImageDecodeErr(QStringLiteral("PNG: No data"));
+        throw ImageDecodeError(QStringLiteral("PNG: No data"));
     VerifyPng(stream->constData(), stream->size());
     const QByteArray text = findCreationTimeText(*stream);
     if (!text.isNull())
@@ -352,17 +352,17 @@ bool ReadPngCreationTime(const QByteArray *stream, TNEImageMeta &meta)
     return true;
 }
 
-void WritePngCreationTime(TNEPngImage *png, const TNEImageMeta &meta)
+void WritePngCreationTime(PngImage *png, const TNEImageMeta &meta)
 {
     if (!png || png->Bitmap.isNull())
         return;
-    auto chunk = std::find_if(png->Texts.begin(), png->Texts.end(), [](const TNEPngText &t) {
+    auto chunk = std::find_if(png->Texts.begin(), png->Texts.end(), [](const PngText &t) {
         return sameKeyword(t.Keyword, PngCreationTimeKeyword);
     });
     if (chunk == png->Texts.end()) {
         if (meta.CameraDate == 0)
             return;
-        png->Texts.push_back(TNEPngText{QByteArray(PngCreationTimeKeyword), QByteArray()});
+        png->Texts.push_back(PngText{QByteArray(PngCreationTimeKeyword), QByteArray()});
         chunk = png->Texts.end() - 1;
     }
     chunk->Text = CameraDateText(meta.CameraDate);

@@ -10,24 +10,24 @@
 #include <vector>
 
 // One tEXt chunk: a Latin-1 keyword of 1 to 79 characters and its text.
-struct TNEPngText {
+struct PngText {
     QByteArray Keyword;
     QByteArray Text;
 };
 
 // A PNG about to be written: the picture, the zlib level (0 none ... 9 best) and the text
 // chunks, written in this order before the first image-data chunk.
-struct TNEPngImage {
+struct PngImage {
     QImage Bitmap;
     int CompressionLevel = 7;
-    std::vector<TNEPngText> Texts;
+    std::vector<PngText> Texts;
 };
 
 // Decodes a whole PNG file held in memory: every colour type and bit depth, interlaced or
 // not. Pictures with transparency (an alpha channel or a tRNS chunk) give Format_ARGB32 with
 // the alpha kept, other grey pictures Format_Grayscale8, other colour pictures
 // Format_BGR888; 16-bit samples are scaled to 8 bits. The header is checked against the size
-// limits before pixel memory is allocated. Raises ENEImageTooLargeErr, or ENEImageDecodeErr
+// limits before pixel memory is allocated. Raises ImageTooLargeError, or ImageDecodeError
 // for a corrupt, truncated or empty stream.
 QImage DecodePng(const char *data, qsizetype size);
 
@@ -37,9 +37,9 @@ void VerifyPng(const char *data, qsizetype size);
 
 // The PNG file of png: its bitmap (grey stays grey, pictures with an alpha channel keep it,
 // everything else is written as 8-bit RGB), its compression level (clamped to 0..9) and its
-// text chunks before the first IDAT. Raises ENEImageEncodeErr when the bitmap is null or
+// text chunks before the first IDAT. Raises ImageEncodeError when the bitmap is null or
 // the encoder fails.
-QByteArray EncodePng(const TNEPngImage &png);
+QByteArray EncodePng(const PngImage &png);
 
 // The camera date of a PNG: meta becomes EmptyImageMeta() with CameraDate taken from the
 // first tEXt chunk, in file order (also after the image data), whose keyword is
@@ -51,7 +51,7 @@ bool ReadPngCreationTime(const QByteArray *stream, TNEImageMeta &meta);
 // with that keyword (ignoring ASCII case) gets the camera date text; without one, a chunk is
 // added (in front of the image data) only when meta carries a camera date. Nothing when png
 // is null or its bitmap is null.
-void WritePngCreationTime(TNEPngImage *png, const TNEImageMeta &meta);
+void WritePngCreationTime(PngImage *png, const TNEImageMeta &meta);
 
 // The keyword of the camera-date chunk.
 inline constexpr char PngCreationTimeKeyword[] = "Creation Time";

@@ -8,7 +8,7 @@ namespace {
 
 [[noreturn]] void fail(const QString &fileName, const QSaveFile &file)
 {
-    throw ENEImageFileErr(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    throw ImageFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 } // namespace
@@ -16,7 +16,7 @@ namespace {
 void WriteBytes(QIODevice &file, const char *data, qint64 size)
 {
     if (file.write(data, size) != size)
-        throw ENEImageFileErr(QStringLiteral("Cannot write the file: %1").arg(file.errorString()));
+        throw ImageFileError(QStringLiteral("Cannot write the file: %1").arg(file.errorString()));
 }
 
 void WriteFileSafely(const QString &fileName, const std::function<void(QIODevice &)> &write)

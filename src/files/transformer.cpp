@@ -28,7 +28,7 @@ void TNEImageTransformer::Transform(const QImage &src, QImage &dst, const TNEIma
 {
     if (src.isNull())
         return;
-    TNEBusyScope busy(busy_);
+    BusyScope busy(busy_);
     aborted_ = false;
     if (TransformKind(attr) != tkNone) {
         sizeDestination(clipSize, dst);

@@ -20,22 +20,22 @@ void FreeLarge(void *block, std::size_t bytes);
 QImage NewBitmap24(int width, int height);
 
 // A typed, owned AllocateLarge block (scratch lines, row slots).
-template <typename T> class TNELargeArray {
+template <typename T> class LargeArray {
 public:
-    TNELargeArray() = default;
-    explicit TNELargeArray(std::size_t count)
+    LargeArray() = default;
+    explicit LargeArray(std::size_t count)
         : data_(count ? static_cast<T *>(AllocateLarge(count * sizeof(T))) : nullptr), count_(count)
     {
     }
-    TNELargeArray(const TNELargeArray &) = delete;
-    TNELargeArray &operator=(const TNELargeArray &) = delete;
-    TNELargeArray(TNELargeArray &&other) noexcept { swap(other); }
-    TNELargeArray &operator=(TNELargeArray &&other) noexcept
+    LargeArray(const LargeArray &) = delete;
+    LargeArray &operator=(const LargeArray &) = delete;
+    LargeArray(LargeArray &&other) noexcept { swap(other); }
+    LargeArray &operator=(LargeArray &&other) noexcept
     {
-        TNELargeArray(std::move(other)).swap(*this);
+        LargeArray(std::move(other)).swap(*this);
         return *this;
     }
-    ~TNELargeArray()
+    ~LargeArray()
     {
         if (data_)
             FreeLarge(data_, count_ * sizeof(T));
@@ -46,7 +46,7 @@ public:
     T &operator[](std::size_t i) const { return data_[i]; }
 
 private:
-    void swap(TNELargeArray &other) noexcept
+    void swap(LargeArray &other) noexcept
     {
         std::swap(data_, other.data_);
         std::swap(count_, other.count_);
@@ -66,17 +66,17 @@ void PrepareScratch(std::size_t bytes, int count);
 
 // Scratch memory of the engines (AllocateScratch): a running program pays for fresh pages
 // once rather than at every call. The elements read as zero.
-template <typename T> class TNEScratchArray {
+template <typename T> class ScratchArray {
 public:
-    TNEScratchArray() = default;
-    explicit TNEScratchArray(std::size_t count) : bytes_(count * sizeof(T))
+    ScratchArray() = default;
+    explicit ScratchArray(std::size_t count) : bytes_(count * sizeof(T))
     {
         if (count)
             data_ = static_cast<T *>(AllocateScratch(bytes_));
     }
-    TNEScratchArray(const TNEScratchArray &) = delete;
-    TNEScratchArray &operator=(const TNEScratchArray &) = delete;
-    ~TNEScratchArray()
+    ScratchArray(const ScratchArray &) = delete;
+    ScratchArray &operator=(const ScratchArray &) = delete;
+    ~ScratchArray()
     {
         if (data_)
             FreeScratch(data_, bytes_);

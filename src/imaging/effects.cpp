@@ -120,7 +120,7 @@ void BlendBitmap(const QImage &src, QImage &dst, double alpha)
     if (!(alpha > 0 && alpha < 1) || !IsUsableBitmap(src) || !IsUsableBitmap(dst))
         return;
     const QImage s24 = source24(src);
-    const TNEConstPixelView s = ConstPixelViewOf(s24);
+    const ConstPixelView s = ConstPixelViewOf(s24);
     const TNEScanAccess d = GetScanAccess(dst);
     const double keep = 1.0 - alpha;
     for (int y = 0; y < d.height && y < s.height; ++y)
@@ -136,7 +136,7 @@ void TintMask(const QImage &src, QImage &dst, bool darken)
     if (!IsUsableBitmap(src) || !IsUsableBitmap(dst))
         return;
     const QImage s24 = source24(src);
-    const TNEConstPixelView s = ConstPixelViewOf(s24);
+    const ConstPixelView s = ConstPixelViewOf(s24);
     const TNEScanAccess d = GetScanAccess(dst);
     auto tint = [darken](uint8_t sv, uint8_t mv) {
         const double span = darken ? -double(sv) : 255.0 - sv;
@@ -155,7 +155,7 @@ void GlyphBlend(const QImage &glyph, QImage &dst, int x, int y)
     if (!IsUsableBitmap(glyph) || !IsUsableBitmap(dst))
         return;
     const QImage g24 = source24(glyph);
-    const TNEConstPixelView g = ConstPixelViewOf(g24);
+    const ConstPixelView g = ConstPixelViewOf(g24);
     const TNEScanAccess d = GetScanAccess(dst);
     for (int ty = std::max(0, y); ty < d.height && ty - y < g.height; ++ty)
         for (int tx = std::max(0, x); tx < d.width && tx - x < g.width; ++tx) {

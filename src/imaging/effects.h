@@ -12,7 +12,7 @@
 
 // Row-0 address, stride, width and height of a bitmap, taken once. All zero for a bitmap
 // that is not usable: reads then give the background and writes do nothing.
-using TNEScanAccess = TNEPixelView;
+using TNEScanAccess = PixelView;
 
 // The weights of Reduce2x by horizontal and vertical distance class (0, 1, 2) from the 2 x 2
 // block of an output pixel; four times their sum is 1.

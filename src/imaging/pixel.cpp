@@ -100,9 +100,9 @@ void SetBitmapSize24(QImage &bmp, int width, int height)
     bmp = NewBitmap24(width, height);
 }
 
-TNEPixelView PixelViewOf(QImage &bmp)
+PixelView PixelViewOf(QImage &bmp)
 {
-    TNEPixelView v;
+    PixelView v;
     if (bmp.isNull())
         return v;
     v.origin = bmp.bits();
@@ -112,9 +112,9 @@ TNEPixelView PixelViewOf(QImage &bmp)
     return v;
 }
 
-TNEConstPixelView ConstPixelViewOf(const QImage &bmp)
+ConstPixelView ConstPixelViewOf(const QImage &bmp)
 {
-    TNEConstPixelView v;
+    ConstPixelView v;
     if (bmp.isNull())
         return v;
     v.origin = bmp.constBits();

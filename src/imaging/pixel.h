@@ -20,7 +20,7 @@ using TNERowProgressEvent = std::function<void(int row, int rowCount, bool &abor
 
 // A raw view of 24-bit pixels: pixel (x, y) is at origin + y * stride + x * 3. The stride
 // may be negative. Kernels work on views so they need no GUI types.
-struct TNEPixelView {
+struct PixelView {
     uint8_t *origin = nullptr;
     std::ptrdiff_t stride = 0;
     int width = 0;
@@ -30,8 +30,8 @@ struct TNEPixelView {
     uint8_t *pixel(int x, int y) const { return row(y) + static_cast<std::ptrdiff_t>(x) * BytesPerPixel; }
 };
 
-// Read-only counterpart of TNEPixelView.
-struct TNEConstPixelView {
+// Read-only counterpart of PixelView.
+struct ConstPixelView {
     const uint8_t *origin = nullptr;
     std::ptrdiff_t stride = 0;
     int width = 0;
@@ -48,12 +48,12 @@ struct TNEConstPixelView {
 bool IsUsableBitmap(const QImage &bmp);
 
 // Sets an engine's busy flag for the life of the scope and clears it on every way out.
-class TNEBusyScope {
+class BusyScope {
 public:
-    explicit TNEBusyScope(bool &flag) : flag_(flag) { flag_ = true; }
-    ~TNEBusyScope() { flag_ = false; }
-    TNEBusyScope(const TNEBusyScope &) = delete;
-    TNEBusyScope &operator=(const TNEBusyScope &) = delete;
+    explicit BusyScope(bool &flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
 
 private:
     bool &flag_;
@@ -69,9 +69,9 @@ void EnsurePixelFormat24(QImage &bmp);
 void SetBitmapSize24(QImage &bmp, int width, int height);
 
 // Writable view of a Format_BGR888 bitmap (detaches it from shared copies).
-TNEPixelView PixelViewOf(QImage &bmp);
+PixelView PixelViewOf(QImage &bmp);
 // Read-only view; does not detach.
-TNEConstPixelView ConstPixelViewOf(const QImage &bmp);
+ConstPixelView ConstPixelViewOf(const QImage &bmp);
 
 // px[0] = blue (bits 16-23), px[1] = green (bits 8-15), px[2] = red (bits 0-7).
 void ColorToPixel(TColor c, uint8_t *px);

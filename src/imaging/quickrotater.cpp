@@ -14,15 +14,15 @@ namespace {
 // Below this many output pixels a call runs on the calling thread alone.
 constexpr long long ParallelPixels = 16384;
 
-TNEQuickRotateRow rowKernel()
+QuickRotateRow rowKernel()
 {
     switch (ActiveSimdLevel()) {
-    case TNESimdLevel::AVX512:
+    case SimdLevel::AVX512:
         return QuickRotateRowAvx512;
-    case TNESimdLevel::AVX2:
+    case SimdLevel::AVX2:
         return QuickRotateRowAvx2;
-    case TNESimdLevel::SSE2: // a pixel's scattered neighbours leave two lanes nothing to gain
-    case TNESimdLevel::Scalar:
+    case SimdLevel::SSE2: // a pixel's scattered neighbours leave two lanes nothing to gain
+    case SimdLevel::Scalar:
         break;
     }
     return QuickRotateRowScalar;
@@ -30,8 +30,8 @@ TNEQuickRotateRow rowKernel()
 
 } // namespace
 
-void BuildQuickRotaterPlan(const TNEConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,
-                           double boxHeight, TColor backColor, TNEQuickRotaterPlan &plan)
+void BuildQuickRotaterPlan(const ConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,
+                           double boxHeight, TColor backColor, QuickRotaterPlan &plan)
 {
     plan.src = src;
     plan.dstWidth = dstWidth;
@@ -61,15 +61,15 @@ void BuildQuickRotaterPlan(const TNEConstPixelView &src, int dstWidth, int dstHe
     plan.offsets32 = src.stride > 0 && bytes + 64 < double(std::numeric_limits<int32_t>::max());
 }
 
-TNEQuickRotaterRow QuickRotaterRow(const TNEQuickRotaterPlan &plan, int y)
+QuickRotaterRowSetup QuickRotaterRow(const QuickRotaterPlan &plan, int y)
 {
     const double ry = (y - plan.dstCentreY) / plan.scaleY;
     return {plan.sinT * ry, plan.cosT * ry};
 }
 
-void QuickRotateColumns(const TNEQuickRotaterPlan &plan, int y, uint8_t *out, int x0, int x1)
+void QuickRotateColumns(const QuickRotaterPlan &plan, int y, uint8_t *out, int x0, int x1)
 {
-    const TNEQuickRotaterRow row = QuickRotaterRow(plan, y);
+    const QuickRotaterRowSetup row = QuickRotaterRow(plan, y);
     const int sw = plan.src.width, sh = plan.src.height;
     for (int x = x0; x < x1; ++x) {
         const double X = (plan.cosRx[size_t(x)] - row.sinRy) + plan.srcCentreX;
@@ -102,7 +102,7 @@ void QuickRotateColumns(const TNEQuickRotaterPlan &plan, int y, uint8_t *out, in
     }
 }
 
-void QuickRotateRowScalar(const TNEQuickRotaterPlan &plan, int y, uint8_t *out)
+void QuickRotateRowScalar(const QuickRotaterPlan &plan, int y, uint8_t *out)
 {
     QuickRotateColumns(plan, y, out, 0, plan.dstWidth);
 }
@@ -117,10 +117,10 @@ void TNEQuickRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, do
     RowDriver rows(src, dst, startRow, busy_, onProgress_);
     if (!rows.Started())
         return;
-    TNEQuickRotaterPlan plan;
+    QuickRotaterPlan plan;
     BuildQuickRotaterPlan(rows.Source(), rows.Destination().width, rows.Destination().height, angle_, boxWidth,
                           boxHeight, backColor_, plan);
-    const TNEQuickRotateRow kernel = plan.offsets32 ? rowKernel() : QuickRotateRowScalar;
+    const QuickRotateRow kernel = plan.offsets32 ? rowKernel() : QuickRotateRowScalar;
     rows.Run([&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); },
              rows.PixelsToCompute() >= ParallelPixels ? EngineThreadCount() : 1);
 }

@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-class TNEQuickRotater : public TNEObject {
+class TNEQuickRotater : public Object {
 public:
     TNEQuickRotater() = default;
 

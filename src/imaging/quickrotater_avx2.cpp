@@ -8,14 +8,14 @@
 
 namespace {
 
-struct TNEChannels {
+struct Channels {
     __m256d blue, green, red;
 };
 
 // One neighbour of four pixels: its colour where valid, the background elsewhere. Each
 // pixel is read as the 4 bytes that end with its red byte; only pixel (0, 0) has no byte
 // before it and is read from its own first byte.
-inline TNEChannels neighbour(const int *base, __m128i offset, __m128i valid, __m128i back)
+inline Channels neighbour(const int *base, __m128i offset, __m128i valid, __m128i back)
 {
     const __m128i readable = _mm_and_si128(valid, _mm_cmpgt_epi32(offset, _mm_setzero_si128()));
     const __m128i addr = _mm_and_si128(readable, _mm_sub_epi32(offset, _mm_set1_epi32(1)));
@@ -62,9 +62,9 @@ inline __m128i laneMask(__m256d m)
 
 } // namespace
 
-void QuickRotateRowAvx2(const TNEQuickRotaterPlan &plan, int y, uint8_t *out)
+void QuickRotateRowAvx2(const QuickRotaterPlan &plan, int y, uint8_t *out)
 {
-    const TNEQuickRotaterRow row = QuickRotaterRow(plan, y);
+    const QuickRotaterRowSetup row = QuickRotaterRow(plan, y);
     const int width = plan.dstWidth;
     const int *base = reinterpret_cast<const int *>(plan.src.origin);
     const __m256d sinRy = _mm256_set1_pd(row.sinRy), cosRy = _mm256_set1_pd(row.cosRy);
@@ -104,10 +104,10 @@ void QuickRotateRowAvx2(const TNEQuickRotaterPlan &plan, int y, uint8_t *out)
         const __m128i bottom = _mm_cmpgt_epi32(srcHeight, _mm_add_epi32(iy, one32));
         const __m128i off = _mm_add_epi32(_mm_mullo_epi32(iy, stride), _mm_mullo_epi32(ix, three));
         const __m128i offBelow = _mm_add_epi32(off, stride);
-        const TNEChannels n0 = neighbour(base, off, _mm_and_si128(left, top), back);
-        const TNEChannels n1 = neighbour(base, _mm_add_epi32(off, three), _mm_and_si128(right, top), back);
-        const TNEChannels n2 = neighbour(base, offBelow, _mm_and_si128(left, bottom), back);
-        const TNEChannels n3 = neighbour(base, _mm_add_epi32(offBelow, three), _mm_and_si128(right, bottom), back);
+        const Channels n0 = neighbour(base, off, _mm_and_si128(left, top), back);
+        const Channels n1 = neighbour(base, _mm_add_epi32(off, three), _mm_and_si128(right, top), back);
+        const Channels n2 = neighbour(base, offBelow, _mm_and_si128(left, bottom), back);
+        const Channels n3 = neighbour(base, _mm_add_epi32(offBelow, three), _mm_and_si128(right, bottom), back);
         const __m128i b = storeChannels(blend4(w, n0.blue, n1.blue, n2.blue, n3.blue));
         const __m128i g = storeChannels(blend4(w, n0.green, n1.green, n2.green, n3.green));
         const __m128i r = storeChannels(blend4(w, n0.red, n1.red, n2.red, n3.red));

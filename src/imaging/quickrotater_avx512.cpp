@@ -11,14 +11,14 @@
 
 namespace {
 
-struct TNEChannels {
+struct Channels {
     __m512d blue, green, red;
 };
 
 // One neighbour of eight pixels: its colour where valid, the background elsewhere. Each
 // pixel is read as the 4 bytes that end with its red byte; only pixel (0, 0) has no byte
 // before it and is read from its own first byte.
-inline TNEChannels neighbour(const uint8_t *base, __m256i offset, __mmask8 valid, __m256i back)
+inline Channels neighbour(const uint8_t *base, __m256i offset, __mmask8 valid, __m256i back)
 {
     const __mmask8 readable = _mm256_mask_cmpgt_epi32_mask(valid, offset, _mm256_setzero_si256());
     const __m256i addr = _mm256_maskz_sub_epi32(readable, offset, _mm256_set1_epi32(1));
@@ -60,9 +60,9 @@ inline void storeWords(uint8_t *out, __m256i px)
 
 } // namespace
 
-void QuickRotateRowAvx512(const TNEQuickRotaterPlan &plan, int y, uint8_t *out)
+void QuickRotateRowAvx512(const QuickRotaterPlan &plan, int y, uint8_t *out)
 {
-    const TNEQuickRotaterRow row = QuickRotaterRow(plan, y);
+    const QuickRotaterRowSetup row = QuickRotaterRow(plan, y);
     const int width = plan.dstWidth;
     const __m512d sinRy = _mm512_set1_pd(row.sinRy), cosRy = _mm512_set1_pd(row.cosRy);
     const __m512d centreX = _mm512_set1_pd(plan.srcCentreX), centreY = _mm512_set1_pd(plan.srcCentreY);
@@ -99,10 +99,10 @@ void QuickRotateRowAvx512(const TNEQuickRotaterPlan &plan, int y, uint8_t *out)
         const __mmask8 bottom = _mm256_cmpgt_epi32_mask(srcHeight, _mm256_add_epi32(iy, one32));
         const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), _mm256_mullo_epi32(ix, three));
         const __m256i offBelow = _mm256_add_epi32(off, stride);
-        const TNEChannels n0 = neighbour(plan.src.origin, off, left & top, back);
-        const TNEChannels n1 = neighbour(plan.src.origin, _mm256_add_epi32(off, three), right & top, back);
-        const TNEChannels n2 = neighbour(plan.src.origin, offBelow, left & bottom, back);
-        const TNEChannels n3 = neighbour(plan.src.origin, _mm256_add_epi32(offBelow, three), right & bottom, back);
+        const Channels n0 = neighbour(plan.src.origin, off, left & top, back);
+        const Channels n1 = neighbour(plan.src.origin, _mm256_add_epi32(off, three), right & top, back);
+        const Channels n2 = neighbour(plan.src.origin, offBelow, left & bottom, back);
+        const Channels n3 = neighbour(plan.src.origin, _mm256_add_epi32(offBelow, three), right & bottom, back);
         const __m256i b = storeChannels(blend4(w, n0.blue, n1.blue, n2.blue, n3.blue));
         const __m256i g = storeChannels(blend4(w, n0.green, n1.green, n2.green, n3.green));
         const __m256i r = storeChannels(blend4(w, n0.red, n1.red, n2.red, n3.red));

@@ -11,8 +11,8 @@
 //   Y = (sin θ × rx + cos θ × ry) + source centre Y,  ry = (y − destination centre Y) / SY
 // The products with rx depend on the column only and are kept per column (the same
 // doubles a pixel-by-pixel evaluation gives).
-struct TNEQuickRotaterPlan {
-    TNEConstPixelView src;
+struct QuickRotaterPlan {
+    ConstPixelView src;
     int dstWidth = 0;
     uint8_t back[BytesPerPixel] = {};
     uint32_t backWord = 0; // blue | green << 8 | red << 16
@@ -27,21 +27,21 @@ struct TNEQuickRotaterPlan {
 
 // Builds the plan for turning src by angle degrees into dstWidth x dstHeight, the turned
 // bounding box scaled to boxWidth x boxHeight when both are above 0, else to the destination.
-void BuildQuickRotaterPlan(const TNEConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,
-                           double boxHeight, TColor backColor, TNEQuickRotaterPlan &plan);
+void BuildQuickRotaterPlan(const ConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,
+                           double boxHeight, TColor backColor, QuickRotaterPlan &plan);
 
 // The parts of a row every kernel needs: ry's products.
-struct TNEQuickRotaterRow {
+struct QuickRotaterRowSetup {
     double sinRy;
     double cosRy;
 };
-TNEQuickRotaterRow QuickRotaterRow(const TNEQuickRotaterPlan &plan, int y);
+QuickRotaterRowSetup QuickRotaterRow(const QuickRotaterPlan &plan, int y);
 
 // Computes destination row y into out (dstWidth * 3 bytes). The variants give identical bytes.
-using TNEQuickRotateRow = void (*)(const TNEQuickRotaterPlan &plan, int y, uint8_t *out);
-void QuickRotateRowScalar(const TNEQuickRotaterPlan &plan, int y, uint8_t *out);
-void QuickRotateRowAvx2(const TNEQuickRotaterPlan &plan, int y, uint8_t *out);
-void QuickRotateRowAvx512(const TNEQuickRotaterPlan &plan, int y, uint8_t *out);
+using QuickRotateRow = void (*)(const QuickRotaterPlan &plan, int y, uint8_t *out);
+void QuickRotateRowScalar(const QuickRotaterPlan &plan, int y, uint8_t *out);
+void QuickRotateRowAvx2(const QuickRotaterPlan &plan, int y, uint8_t *out);
+void QuickRotateRowAvx512(const QuickRotaterPlan &plan, int y, uint8_t *out);
 
 // The scalar kernel for columns x0 .. x1 - 1 of row y (the vector kernels' tails).
-void QuickRotateColumns(const TNEQuickRotaterPlan &plan, int y, uint8_t *out, int x0, int x1);
+void QuickRotateColumns(const QuickRotaterPlan &plan, int y, uint8_t *out, int x0, int x1);

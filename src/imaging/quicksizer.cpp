@@ -17,13 +17,13 @@ constexpr long long ParallelPixels = 16384;
 // The bilinear rule for one position c on an axis of count source samples: the lower
 // neighbour (-1 when c lies before the first sample's centre) and the two weights. The
 // lower neighbour is never beyond the last sample, which then carries the whole weight.
-struct TNEAxisTap {
+struct AxisTap {
     int index;
     double w0;
     double w1;
 };
 
-TNEAxisTap axisTap(double c, int count)
+AxisTap axisTap(double c, int count)
 {
     int i = static_cast<int>(std::trunc(c));
     if (c < 0)
@@ -42,7 +42,7 @@ double axisPosition(int i, double s, double offset)
     return i / s + offset;
 }
 
-void buildColumns(int srcWidth, int dstWidth, TNEQuickSizerPlan &plan)
+void buildColumns(int srcWidth, int dstWidth, QuickSizerPlan &plan)
 {
     const double s = static_cast<double>(dstWidth) / srcWidth;
     const double offset = 0.5 / s - 0.5;
@@ -52,7 +52,7 @@ void buildColumns(int srcWidth, int dstWidth, TNEQuickSizerPlan &plan)
     plan.colW1.resize(size_t(dstWidth));
     plan.vectorStart = dstWidth;
     for (int x = dstWidth - 1; x >= 0; --x) {
-        const TNEAxisTap tap = axisTap(axisPosition(x, s, offset), srcWidth);
+        const AxisTap tap = axisTap(axisPosition(x, s, offset), srcWidth);
         int column = tap.index;
         double w0 = tap.w0, w1 = tap.w1;
         if (!plan.colPaired) {
@@ -74,7 +74,7 @@ void buildColumns(int srcWidth, int dstWidth, TNEQuickSizerPlan &plan)
     }
 }
 
-void buildRows(int srcHeight, int dstHeight, TNEQuickSizerPlan &plan)
+void buildRows(int srcHeight, int dstHeight, QuickSizerPlan &plan)
 {
     const double s = static_cast<double>(dstHeight) / srcHeight;
     const double offset = 0.5 / s - 0.5;
@@ -83,7 +83,7 @@ void buildRows(int srcHeight, int dstHeight, TNEQuickSizerPlan &plan)
     plan.rowW0.resize(size_t(dstHeight));
     plan.rowW1.resize(size_t(dstHeight));
     for (int y = 0; y < dstHeight; ++y) {
-        const TNEAxisTap tap = axisTap(axisPosition(y, s, offset), srcHeight);
+        const AxisTap tap = axisTap(axisPosition(y, s, offset), srcHeight);
         plan.row0[size_t(y)] = std::max(tap.index, 0);
         plan.row1[size_t(y)] = std::min(tap.index + 1, srcHeight - 1);
         plan.rowW0[size_t(y)] = tap.w0;
@@ -91,16 +91,16 @@ void buildRows(int srcHeight, int dstHeight, TNEQuickSizerPlan &plan)
     }
 }
 
-TNEQuickSizeRow rowKernel()
+QuickSizeRow rowKernel()
 {
     switch (ActiveSimdLevel()) {
-    case TNESimdLevel::AVX512:
+    case SimdLevel::AVX512:
         return QuickSizeRowAvx512;
-    case TNESimdLevel::AVX2:
+    case SimdLevel::AVX2:
         return QuickSizeRowAvx2;
-    case TNESimdLevel::SSE2:
+    case SimdLevel::SSE2:
         return QuickSizeRowSse2;
-    case TNESimdLevel::Scalar:
+    case SimdLevel::Scalar:
         break;
     }
     return QuickSizeRowScalar;
@@ -108,7 +108,7 @@ TNEQuickSizeRow rowKernel()
 
 } // namespace
 
-void BuildQuickSizerPlan(const TNEConstPixelView &src, int dstWidth, int dstHeight, TNEQuickSizerPlan &plan)
+void BuildQuickSizerPlan(const ConstPixelView &src, int dstWidth, int dstHeight, QuickSizerPlan &plan)
 {
     plan.src = src;
     plan.dstWidth = dstWidth;
@@ -116,7 +116,7 @@ void BuildQuickSizerPlan(const TNEConstPixelView &src, int dstWidth, int dstHeig
     buildRows(src.height, dstHeight, plan);
 }
 
-void QuickSizeColumns(const TNEQuickSizerPlan &plan, int y, uint8_t *out, int x0, int x1)
+void QuickSizeColumns(const QuickSizerPlan &plan, int y, uint8_t *out, int x0, int x1)
 {
     const uint8_t *p0 = plan.src.row(plan.row0[size_t(y)]);
     const uint8_t *p1 = plan.src.row(plan.row1[size_t(y)]);
@@ -140,7 +140,7 @@ void QuickSizeColumns(const TNEQuickSizerPlan &plan, int y, uint8_t *out, int x0
     }
 }
 
-void QuickSizeRowScalar(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
+void QuickSizeRowScalar(const QuickSizerPlan &plan, int y, uint8_t *out)
 {
     QuickSizeColumns(plan, y, out, 0, plan.dstWidth);
 }
@@ -150,9 +150,9 @@ void TNEQuickSizer::Resize(const QImage &src, QImage &dst, int startRow)
     RowDriver rows(src, dst, startRow, busy_, onProgress_);
     if (!rows.Started())
         return;
-    TNEQuickSizerPlan plan;
+    QuickSizerPlan plan;
     BuildQuickSizerPlan(rows.Source(), rows.Destination().width, rows.Destination().height, plan);
-    const TNEQuickSizeRow kernel = rowKernel();
+    const QuickSizeRow kernel = rowKernel();
     rows.Run([&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); },
              rows.PixelsToCompute() >= ParallelPixels ? EngineThreadCount() : 1);
 }

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-class TNEQuickSizer : public TNEObject {
+class TNEQuickSizer : public Object {
 public:
     TNEQuickSizer() = default;
 

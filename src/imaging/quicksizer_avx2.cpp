@@ -21,11 +21,11 @@ inline void field(__m256i v, __m256d &lo, __m256d &hi)
     hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(c, 1));
 }
 
-struct TNEWeights {
+struct Weights {
     __m256d a00, a01, a10, a11;
 };
 
-inline __m256d blend4(const TNEWeights &w, __m256d v00, __m256d v01, __m256d v10, __m256d v11)
+inline __m256d blend4(const Weights &w, __m256d v00, __m256d v01, __m256d v10, __m256d v11)
 {
     __m256d sum = _mm256_mul_pd(w.a00, v00);
     sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a01, v01));
@@ -36,7 +36,7 @@ inline __m256d blend4(const TNEWeights &w, __m256d v00, __m256d v01, __m256d v10
 
 // One channel (byte Shift / 8 of the gathered groups) of eight pixels.
 template <int Shift>
-inline void channel(const __m256i g[4], const TNEWeights &lo, const TNEWeights &hi, __m256d &sumLo, __m256d &sumHi)
+inline void channel(const __m256i g[4], const Weights &lo, const Weights &hi, __m256d &sumLo, __m256d &sumHi)
 {
     __m256d l[4], h[4];
     for (int n = 0; n < 4; ++n)
@@ -64,7 +64,7 @@ inline void storePixels(uint8_t *out, __m256d blue, __m256d green, __m256d red)
     __builtin_memcpy(out + 8, &tail, 4);
 }
 
-TNEWeights weights(__m256d r0, __m256d r1, const double *w0, const double *w1)
+Weights weights(__m256d r0, __m256d r1, const double *w0, const double *w1)
 {
     const __m256d c0 = _mm256_loadu_pd(w0), c1 = _mm256_loadu_pd(w1);
     return {_mm256_mul_pd(r0, c0), _mm256_mul_pd(r0, c1), _mm256_mul_pd(r1, c0), _mm256_mul_pd(r1, c1)};
@@ -72,7 +72,7 @@ TNEWeights weights(__m256d r0, __m256d r1, const double *w0, const double *w1)
 
 } // namespace
 
-void QuickSizeRowAvx2(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
+void QuickSizeRowAvx2(const QuickSizerPlan &plan, int y, uint8_t *out)
 {
     const int width = plan.dstWidth;
     int x = plan.vectorStart;
@@ -99,8 +99,8 @@ void QuickSizeRowAvx2(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
         const __m256i o0 = _mm256_add_epi32(col, left), o1 = _mm256_add_epi32(col, right);
         const __m256i g[4] = {_mm256_i32gather_epi32(p0, o0, 1), _mm256_i32gather_epi32(p0, o1, 1),
                               _mm256_i32gather_epi32(p1, o0, 1), _mm256_i32gather_epi32(p1, o1, 1)};
-        const TNEWeights lo = weights(r0, r1, plan.colW0.data() + x, plan.colW1.data() + x);
-        const TNEWeights hi = weights(r0, r1, plan.colW0.data() + x + 4, plan.colW1.data() + x + 4);
+        const Weights lo = weights(r0, r1, plan.colW0.data() + x, plan.colW1.data() + x);
+        const Weights hi = weights(r0, r1, plan.colW0.data() + x + 4, plan.colW1.data() + x + 4);
         __m256d blue[2], green[2], red[2];
         channel<8>(g, lo, hi, blue[0], blue[1]);
         channel<16>(g, lo, hi, green[0], green[1]);

@@ -71,7 +71,7 @@ __attribute__((target("avx512vbmi"))) inline __m512d pick(__m512i lo, __m512i hi
 
 // Eight pixels from contiguous loads and byte permutes instead of gathers (processors with
 // the VBMI subset). Same products, same order of additions as QuickSizeColumns.
-__attribute__((target("avx512vbmi"))) void groupVbmi(const TNEQuickSizerPlan &plan, const uint8_t *p0,
+__attribute__((target("avx512vbmi"))) void groupVbmi(const QuickSizerPlan &plan, const uint8_t *p0,
                                                        const uint8_t *p1, int rowBytes, int x, __m512d r0, __m512d r1,
                                                        uint8_t *out)
 {
@@ -110,7 +110,7 @@ bool hasVbmi()
 
 } // namespace
 
-void QuickSizeRowAvx512(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
+void QuickSizeRowAvx512(const QuickSizerPlan &plan, int y, uint8_t *out)
 {
     const int width = plan.dstWidth;
     int x = plan.vectorStart;

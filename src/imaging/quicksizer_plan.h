@@ -18,8 +18,8 @@
 // column 0, colByte is 0 and colPaired false.
 //
 // Rows keep their own two indices, clamped into the source (a clamped row has weight 0).
-struct TNEQuickSizerPlan {
-    TNEConstPixelView src;
+struct QuickSizerPlan {
+    ConstPixelView src;
     int dstWidth = 0;
     bool colPaired = false;
     // First output column whose pair starts at source column 1 or later. The vector kernels
@@ -33,14 +33,14 @@ struct TNEQuickSizerPlan {
 };
 
 // Builds the plan for scaling src into dstWidth x dstHeight (both at least 1 pixel).
-void BuildQuickSizerPlan(const TNEConstPixelView &src, int dstWidth, int dstHeight, TNEQuickSizerPlan &plan);
+void BuildQuickSizerPlan(const ConstPixelView &src, int dstWidth, int dstHeight, QuickSizerPlan &plan);
 
 // Computes output row y into out (dstWidth * 3 bytes). The variants give identical bytes.
-using TNEQuickSizeRow = void (*)(const TNEQuickSizerPlan &plan, int y, uint8_t *out);
-void QuickSizeRowScalar(const TNEQuickSizerPlan &plan, int y, uint8_t *out);
-void QuickSizeRowSse2(const TNEQuickSizerPlan &plan, int y, uint8_t *out);
-void QuickSizeRowAvx2(const TNEQuickSizerPlan &plan, int y, uint8_t *out);
-void QuickSizeRowAvx512(const TNEQuickSizerPlan &plan, int y, uint8_t *out);
+using QuickSizeRow = void (*)(const QuickSizerPlan &plan, int y, uint8_t *out);
+void QuickSizeRowScalar(const QuickSizerPlan &plan, int y, uint8_t *out);
+void QuickSizeRowSse2(const QuickSizerPlan &plan, int y, uint8_t *out);
+void QuickSizeRowAvx2(const QuickSizerPlan &plan, int y, uint8_t *out);
+void QuickSizeRowAvx512(const QuickSizerPlan &plan, int y, uint8_t *out);
 
 // The scalar kernel for output columns x0 .. x1 - 1 of row y (the vector kernels' edges).
-void QuickSizeColumns(const TNEQuickSizerPlan &plan, int y, uint8_t *out, int x0, int x1);
+void QuickSizeColumns(const QuickSizerPlan &plan, int y, uint8_t *out, int x0, int x1);

@@ -13,7 +13,7 @@ namespace {
 
 // The six channel bytes of both neighbours of pixels a and b in one source row, as pairs of
 // doubles (a, b): left blue, green, red, then right blue, green, red.
-struct TNEPairFields {
+struct PairFields {
     __m128d v[6];
 };
 
@@ -23,7 +23,7 @@ inline __m128i load8(const uint8_t *p)
 }
 
 // pa and pb point 2 bytes before each pixel's column pair, so bytes 2..7 are the fields.
-inline TNEPairFields fields(const uint8_t *pa, const uint8_t *pb)
+inline PairFields fields(const uint8_t *pa, const uint8_t *pb)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i u = _mm_unpacklo_epi64(load8(pa), load8(pb));
@@ -56,7 +56,7 @@ inline __m128i storeChannels(__m128d v)
 
 } // namespace
 
-void QuickSizeRowSse2(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
+void QuickSizeRowSse2(const QuickSizerPlan &plan, int y, uint8_t *out)
 {
     const int width = plan.dstWidth;
     int x = plan.vectorStart;
@@ -78,7 +78,7 @@ void QuickSizeRowSse2(const TNEQuickSizerPlan &plan, int y, uint8_t *out)
         _mm_prefetch(reinterpret_cast<const char *>(next1 + last), _MM_HINT_T0);
         // Two bytes before the pair, inside the row from vectorStart on.
         const int ba = plan.colByte[size_t(x)] - 2, bb = plan.colByte[size_t(x) + 1] - 2;
-        const TNEPairFields f0 = fields(p0 + ba, p0 + bb), f1 = fields(p1 + ba, p1 + bb);
+        const PairFields f0 = fields(p0 + ba, p0 + bb), f1 = fields(p1 + ba, p1 + bb);
         const __m128d c0 = _mm_loadu_pd(plan.colW0.data() + x), c1 = _mm_loadu_pd(plan.colW1.data() + x);
         const __m128d a00 = _mm_mul_pd(r0, c0), a01 = _mm_mul_pd(r0, c1);
         const __m128d a10 = _mm_mul_pd(r1, c0), a11 = _mm_mul_pd(r1, c1);

@@ -15,7 +15,7 @@ namespace {
 // readable double for the 4-wide loads) per thread.
 class SizerPlan {
 public:
-    SizerPlan(const TNEConstPixelView &src, const TNEPixelView &dst, double locus, int radius, int threads)
+    SizerPlan(const ConstPixelView &src, const PixelView &dst, double locus, int radius, int threads)
         : src_(src), dst_(dst), vertical_(BuildSizerFilter(dst.height, src.height, locus, radius)),
           horizontal_(BuildSizerFilter(dst.width, src.width, locus, radius)),
           lineSize_((std::size_t(src.width) * 3 + 8 + 7) / 8 * 8),
@@ -41,16 +41,16 @@ public:
     }
 
 private:
-    TNEConstPixelView src_;
-    TNEPixelView dst_;
-    TNESizerFilter vertical_;
-    TNESizerFilter horizontal_;
+    ConstPixelView src_;
+    PixelView dst_;
+    SizerFilter vertical_;
+    SizerFilter horizontal_;
     std::size_t lineSize_;
-    TNEScratchArray<double> lines_;
+    ScratchArray<double> lines_;
     // Each thread's source row pointers, at least a cache line apart from the next thread's.
     std::size_t rowStride_;
     mutable std::vector<const uint8_t *> rows_;
-    const TNESizerKernels &kernels_;
+    const SizerKernelSet &kernels_;
 };
 
 } // namespace

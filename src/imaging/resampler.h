@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-class TNEImageSizer : public TNEObject {
+class TNEImageSizer : public Object {
 public:
     TNEImageSizer() = default;
 

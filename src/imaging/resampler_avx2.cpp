@@ -86,11 +86,11 @@ void horizontalAvx2(const double *line, const int32_t *offsets, const double *we
     }
 }
 
-const TNESizerKernels avx2Kernels{verticalAvx2, horizontalAvx2};
+const SizerKernelSet avx2Kernels{verticalAvx2, horizontalAvx2};
 
 } // namespace
 
-const TNESizerKernels &SizerKernelsAvx2()
+const SizerKernelSet &SizerKernelsAvx2()
 {
     return avx2Kernels;
 }

@@ -50,8 +50,8 @@ void verticalAvx512(const uint8_t *const *rows, const double *weights, int taps,
 
 } // namespace
 
-const TNESizerKernels &SizerKernelsAvx512()
+const SizerKernelSet &SizerKernelsAvx512()
 {
-    static const TNESizerKernels kernels{verticalAvx512, SizerKernelsAvx2().horizontal};
+    static const SizerKernelSet kernels{verticalAvx512, SizerKernelsAvx2().horizontal};
     return kernels;
 }

@@ -35,7 +35,7 @@ double collectTaps(int i, double scale, double halfWidth, double step, double lo
 
 } // namespace
 
-TNESizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius)
+SizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius)
 {
     const double scale = double(dstCount) / double(srcCount);
     double halfWidth = samplingRadius;
@@ -51,7 +51,7 @@ TNESizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus,
         sums[i] = collectTaps(i, scale, halfWidth, step, lowpassLocus, srcCount, lists[i]);
         taps = std::max(taps, lists[i].size());
     }
-    TNESizerFilter filter;
+    SizerFilter filter;
     filter.count = dstCount;
     filter.taps = static_cast<int>(taps);
     filter.index.assign(std::size_t(dstCount) * taps, 0);

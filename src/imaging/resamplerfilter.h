@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TNESizerFilter {
+struct SizerFilter {
     int count = 0;          // output indices
     int taps = 0;           // entries per output index, padding included
     std::vector<int32_t> index;  // count x taps source indices, clamped into the source
@@ -20,4 +20,4 @@ struct TNESizerFilter {
 
 // Builds the filter that maps srcCount source samples onto dstCount outputs with the
 // windowed-sinc kernel (lowpass locus, sampling radius). Both counts are at least 1.
-TNESizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius);
+SizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius);

@@ -88,31 +88,31 @@ void horizontalSse2(const double *line, const int32_t *offsets, const double *we
     }
 }
 
-const TNESizerKernels scalarKernels{verticalScalar, horizontalScalar};
-const TNESizerKernels sse2Kernels{verticalSse2, horizontalSse2};
+const SizerKernelSet scalarKernels{verticalScalar, horizontalScalar};
+const SizerKernelSet sse2Kernels{verticalSse2, horizontalSse2};
 
 } // namespace
 
-const TNESizerKernels &SizerKernelsScalar()
+const SizerKernelSet &SizerKernelsScalar()
 {
     return scalarKernels;
 }
 
-const TNESizerKernels &SizerKernelsSse2()
+const SizerKernelSet &SizerKernelsSse2()
 {
     return sse2Kernels;
 }
 
-const TNESizerKernels &SizerKernels(TNESimdLevel level)
+const SizerKernelSet &SizerKernels(SimdLevel level)
 {
     switch (level) {
-    case TNESimdLevel::AVX512:
+    case SimdLevel::AVX512:
         return SizerKernelsAvx512();
-    case TNESimdLevel::AVX2:
+    case SimdLevel::AVX2:
         return SizerKernelsAvx2();
-    case TNESimdLevel::SSE2:
+    case SimdLevel::SSE2:
         return SizerKernelsSse2();
-    case TNESimdLevel::Scalar:
+    case SimdLevel::Scalar:
         break;
     }
     return SizerKernelsScalar();

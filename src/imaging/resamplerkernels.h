@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-struct TNESizerKernels {
+struct SizerKernelSet {
     // out[v] = sum over k of weights[k] * rows[k][v], for v in 0 .. count - 1.
     void (*vertical)(const uint8_t *const *rows, const double *weights, int taps, int count, double *out);
     // For each output pixel x: channel c = sum over k of weights[x * taps + k] *
@@ -18,10 +18,10 @@ struct TNESizerKernels {
                        int width, uint8_t *out);
 };
 
-const TNESizerKernels &SizerKernelsScalar();
-const TNESizerKernels &SizerKernelsSse2();
-const TNESizerKernels &SizerKernelsAvx2();
-const TNESizerKernels &SizerKernelsAvx512();
+const SizerKernelSet &SizerKernelsScalar();
+const SizerKernelSet &SizerKernelsSse2();
+const SizerKernelSet &SizerKernelsAvx2();
+const SizerKernelSet &SizerKernelsAvx512();
 
 // The variant for the level (the active one by default).
-const TNESizerKernels &SizerKernels(TNESimdLevel level = ActiveSimdLevel());
+const SizerKernelSet &SizerKernels(SimdLevel level = ActiveSimdLevel());

@@ -32,14 +32,14 @@ int windowBound(double halfWidth)
     return bound <= double(1 << 20) ? int(bound) : -1;
 }
 
-// Scratch for every thread, carved from one block: the arrays of TNERotaterScratch, each
+// Scratch for every thread, carved from one block: the arrays of RotaterScratch, each
 // with 8 spare elements for the vector loops (padding arguments start as zeros) and room
 // for every pixel of a batch to start on a whole vector. Every size is a multiple of 8
 // doubles, so the vectors stay 64-byte aligned and no two threads ever write to the same
 // cache line (the window row pointers, rewritten for every pixel, live in the block too).
 class ScratchSet {
 public:
-    ScratchSet(const TNERotaterPlan &plan, int threads)
+    ScratchSet(const RotaterPlan &plan, int threads)
         : batchDoubles_(std::size_t(RotaterBatch) * (std::size_t(plan.maxRows + plan.maxCols + 7) / 8 * 8 + 16) + 8),
           sumDoubles_(std::size_t(RotaterBatch) * (3 * std::size_t(plan.maxCols) + 8)),
           rowDoubles_((std::size_t(plan.maxRows) + 7) / 8 * 8), perThread_(2 * batchDoubles_ + sumDoubles_ + rowDoubles_),
@@ -48,9 +48,9 @@ public:
         static_assert(sizeof(const uint8_t *) == sizeof(double));
     }
 
-    TNERotaterScratch of(int thread)
+    RotaterScratch of(int thread)
     {
-        TNERotaterScratch s;
+        RotaterScratch s;
         s.args = doubles_.data() + perThread_ * thread;
         s.weights = s.args + batchDoubles_;
         s.columnSums = s.weights + batchDoubles_;
@@ -60,7 +60,7 @@ public:
 
 private:
     std::size_t batchDoubles_, sumDoubles_, rowDoubles_, perThread_;
-    TNEScratchArray<double> doubles_;
+    ScratchArray<double> doubles_;
 };
 
 } // namespace
@@ -81,9 +81,9 @@ void TNEImageRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, do
     RowDriver rows(src, dst, startRow, busy_, onProgress_);
     if (!rows.Started())
         return;
-    const TNEConstPixelView &source = rows.Source();
-    const TNEPixelView &target = rows.Destination();
-    TNERotaterPlan plan;
+    const ConstPixelView &source = rows.Source();
+    const PixelView &target = rows.Destination();
+    RotaterPlan plan;
     const double theta = ((-angle_) * std::numbers::pi) / 180.0;
     plan.sinT = std::sin(theta);
     plan.cosT = std::cos(theta);
@@ -117,9 +117,9 @@ void TNEImageRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, do
 
     const int threads = EngineThreadCount();
     ScratchSet scratch(plan, threads);
-    std::vector<TNERotaterScratch> perThread;
+    std::vector<RotaterScratch> perThread;
     for (int t = 0; t < threads; ++t)
         perThread.push_back(scratch.of(t));
-    const TNERotaterRowFn row = RotaterRow();
+    const RotaterRowFn row = RotaterRow();
     rows.Run([&](int y, uint8_t *out, int thread) { row(plan, perThread[thread], y, out); }, threads);
 }

@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-class TNEImageRotater : public TNEObject {
+class TNEImageRotater : public Object {
 public:
     TNEImageRotater() = default;
 

@@ -139,14 +139,14 @@ struct Avx2Ops {
     }
 };
 
-void rowAvx2(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y, uint8_t *out)
+void rowAvx2(const RotaterPlan &plan, const RotaterScratch &scratch, int y, uint8_t *out)
 {
     rotateRow<Avx2Ops>(plan, scratch, y, out);
 }
 
 } // namespace
 
-TNERotaterRowFn RotaterRowAvx2()
+RotaterRowFn RotaterRowAvx2()
 {
     return rowAvx2;
 }

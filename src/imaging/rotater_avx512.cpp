@@ -198,14 +198,14 @@ struct Avx512Ops {
     }
 };
 
-void rowAvx512(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y, uint8_t *out)
+void rowAvx512(const RotaterPlan &plan, const RotaterScratch &scratch, int y, uint8_t *out)
 {
     rotateRow<Avx512Ops>(plan, scratch, y, out);
 }
 
 } // namespace
 
-TNERotaterRowFn RotaterRowAvx512()
+RotaterRowFn RotaterRowAvx512()
 {
     return rowAvx512;
 }

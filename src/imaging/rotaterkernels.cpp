@@ -60,27 +60,27 @@ struct ScalarOps {
     }
 };
 
-void rowScalar(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y, uint8_t *out)
+void rowScalar(const RotaterPlan &plan, const RotaterScratch &scratch, int y, uint8_t *out)
 {
     rotateRow<ScalarOps>(plan, scratch, y, out);
 }
 
 } // namespace
 
-TNERotaterRowFn RotaterRowScalar()
+RotaterRowFn RotaterRowScalar()
 {
     return rowScalar;
 }
 
-TNERotaterRowFn RotaterRow(TNESimdLevel level)
+RotaterRowFn RotaterRow(SimdLevel level)
 {
     switch (level) {
-    case TNESimdLevel::AVX512:
+    case SimdLevel::AVX512:
         return RotaterRowAvx512();
-    case TNESimdLevel::AVX2:
+    case SimdLevel::AVX2:
         return RotaterRowAvx2();
-    case TNESimdLevel::SSE2:
-    case TNESimdLevel::Scalar:
+    case SimdLevel::SSE2:
+    case SimdLevel::Scalar:
         break;
     }
     return RotaterRowScalar();

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-struct TNERotaterPlan {
-    TNEConstPixelView src;
+struct RotaterPlan {
+    ConstPixelView src;
     uint8_t back[3] = {255, 255, 255}; // blue, green, red
     const uint8_t *backRow = nullptr;  // maxCols background pixels
     double cosT = 1.0, sinT = 0.0;
@@ -26,17 +26,17 @@ constexpr int RotaterBatch = 8;
 
 
 // Scratch of one thread.
-struct TNERotaterScratch {
+struct RotaterScratch {
     double *args = nullptr;       // kernel arguments of a batch, each pixel's on whole vectors
     double *weights = nullptr;    // the kernel values, laid out as args
     double *columnSums = nullptr; // RotaterBatch x (3 x maxCols + 8)
     const uint8_t **rows = nullptr; // maxRows row starts
 };
 
-using TNERotaterRowFn = void (*)(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y,
+using RotaterRowFn = void (*)(const RotaterPlan &plan, const RotaterScratch &scratch, int y,
                                  uint8_t *out);
 
-TNERotaterRowFn RotaterRowScalar();
-TNERotaterRowFn RotaterRowAvx2();
-TNERotaterRowFn RotaterRowAvx512();
-TNERotaterRowFn RotaterRow(TNESimdLevel level = ActiveSimdLevel());
+RotaterRowFn RotaterRowScalar();
+RotaterRowFn RotaterRowAvx2();
+RotaterRowFn RotaterRowAvx512();
+RotaterRowFn RotaterRow(SimdLevel level = ActiveSimdLevel());

@@ -25,9 +25,9 @@ inline double weightSum(const double *w, int n)
 
 // Points rows[t] at window row t from column c0 on: into the source when the row lies
 // inside it, else at a row of background pixels.
-inline void windowRows(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int c0, int j0, int nRows)
+inline void windowRows(const RotaterPlan &plan, const RotaterScratch &scratch, int c0, int j0, int nRows)
 {
-    const TNEConstPixelView &src = plan.src;
+    const ConstPixelView &src = plan.src;
     for (int t = 0; t < nRows; ++t) {
         const int j = j0 + t;
         scratch.rows[t] = j < 0 || j >= src.height ? plan.backRow : src.pixel(c0, j);
@@ -37,7 +37,7 @@ inline void windowRows(const TNERotaterPlan &plan, const TNERotaterScratch &scra
 // Column sums of the window columns left and right of the source: every pixel of them is
 // the background, so each equals the sum over the row taps of weight x background.
 template <class Ops>
-void backgroundColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, const double *rowWeights,
+void backgroundColumns(const RotaterPlan &plan, const RotaterScratch &scratch, const double *rowWeights,
                        int nRows, int left, int right, int cols, double *columnSums)
 {
     double back[32]; // room for a full vector pass of the column-sum loop
@@ -81,7 +81,7 @@ concept WindowInRegisters = requires(const uint8_t *const *rows, double *w, int 
 // window rows (the weighted sum of the column sums follows for the whole batch, so the sums
 // are read back long after they were stored).
 template <class Ops>
-void sumColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, PendingPixel &p)
+void sumColumns(const RotaterPlan &plan, const RotaterScratch &scratch, PendingPixel &p)
 {
     // Only the columns inside the source are read from it.
     const int width = plan.src.width;
@@ -108,7 +108,7 @@ void sumColumns(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, Pe
 // on each side, the range holds every column the per-pixel test could let through (rounding
 // moves a position by far less than two columns' worth). Axes along which the position
 // barely moves are left alone.
-inline void meetingColumns(const TNERotaterPlan &plan, double ry, int &xBegin, int &xEnd)
+inline void meetingColumns(const RotaterPlan &plan, double ry, int &xBegin, int &xEnd)
 {
     double lowest = 0.0, highest = plan.dstWidth; // x within (lowest, highest)
     auto narrow = [&](double slope, double at0, double lo, double hi) {
@@ -140,7 +140,7 @@ inline void meetingColumns(const TNERotaterPlan &plan, double ry, int &xBegin, i
 // is finished. The arguments lie back to back in args, per pixel its window rows, then its
 // window columns; the weights at the same places of weights.
 template <class Ops>
-void rotateRow(const TNERotaterPlan &plan, const TNERotaterScratch &scratch, int y, uint8_t *out)
+void rotateRow(const RotaterPlan &plan, const RotaterScratch &scratch, int y, uint8_t *out)
 {
     const double ry = (y - plan.dstCY) / plan.scaleY;
     const int width = plan.src.width, height = plan.src.height;

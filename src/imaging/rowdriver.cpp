@@ -27,7 +27,7 @@ long long RowDriver::PixelsToCompute() const
 
 bool RowDriver::Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads)
 {
-    TNERowTask task;
+    RowTask task;
     task.dst = dst_;
     task.firstRow = startRow_;
     task.endRow = dst_.height;

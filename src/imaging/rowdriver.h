@@ -34,13 +34,13 @@ public:
     bool Started() const { return started_; }
 
     // The 24-bit source and destination; valid while the driver lives.
-    const TNEConstPixelView &Source() const { return src_; }
-    const TNEPixelView &Destination() const { return dst_; }
+    const ConstPixelView &Source() const { return src_; }
+    const PixelView &Destination() const { return dst_; }
     // The number of pixels the call computes: the destination's width times its rows from
     // the start row on.
     long long PixelsToCompute() const;
 
-    // Computes rows startRow .. height - 1 with compute (see TNERowTask) on up to threads
+    // Computes rows startRow .. height - 1 with compute (see RowTask) on up to threads
     // threads, each row followed by its report on the calling thread. False when the
     // callback stopped it. Only after Started().
     bool Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads);
@@ -48,9 +48,9 @@ public:
 private:
     const TNERowProgressEvent &onProgress_;
     QImage source_; // the caller's source or its 24-bit copy
-    TNEConstPixelView src_;
-    TNEPixelView dst_;
+    ConstPixelView src_;
+    PixelView dst_;
     int startRow_ = 0;
-    std::optional<TNEBusyScope> busy_;
+    std::optional<BusyScope> busy_;
     bool started_ = false;
 };

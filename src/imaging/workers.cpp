@@ -164,7 +164,7 @@ void wakeSleepers(std::atomic<int> &word, std::atomic<int> &sleepers)
 // when the run it claims starts at the row it needs next.
 class Pipeline {
 public:
-    Pipeline(const TNERowTask &task, int threads)
+    Pipeline(const RowTask &task, int threads)
         : task_(task), threads_(threads), direct_(!task.afterRow), rowBytes_(std::size_t(task.dst.width) * BytesPerPixel),
           slotStride_((rowBytes_ + 63) / 64 * 64), slotRows_(direct_ ? 0 : ringRows(task, threads, slotStride_)),
           slotMemory_(slotStride_ * std::size_t(slotRows_)), ready_(std::make_unique<Flag[]>(std::size_t(slotRows_)))
@@ -264,7 +264,7 @@ private:
 
     // The ring holds a quarter megabyte of rows per helper, at least 8 rows per thread and
     // never more rows than the task has.
-    static int ringRows(const TNERowTask &task, int threads, std::size_t stride)
+    static int ringRows(const RowTask &task, int threads, std::size_t stride)
     {
         const std::size_t budget = std::size_t(256) << 10;
         const long long byBudget = static_cast<long long>(budget * std::size_t(threads - 1) / stride);
@@ -314,13 +314,13 @@ private:
         }
     }
 
-    const TNERowTask &task_;
+    const RowTask &task_;
     const int threads_;
     const bool direct_; // no callbacks: every thread writes its rows straight into dst
     const std::size_t rowBytes_;
     const std::size_t slotStride_;
     const int slotRows_;
-    TNEScratchArray<uint8_t> slotMemory_;
+    ScratchArray<uint8_t> slotMemory_;
     std::unique_ptr<Flag[]> ready_;
     Padded<int> next_;
     Padded<int> committed_;
@@ -330,7 +330,7 @@ private:
     std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
 };
 
-bool runSingle(const TNERowTask &task)
+bool runSingle(const RowTask &task)
 {
     for (int row = task.firstRow; row < task.endRow; ++row) {
         task.compute(row, task.dst.row(row), 0);
@@ -364,7 +364,7 @@ void StartEngineThreads()
         PrepareScratch(std::size_t(256) << 10, 2); // a call's ring and its engine's scratch
 }
 
-bool RunRows(const TNERowTask &task, int threads)
+bool RunRows(const RowTask &task, int threads)
 {
     const int rows = task.endRow - task.firstRow;
     threads = std::clamp(std::min(threads, rows), 1, MaxThreads);

@@ -23,10 +23,10 @@ void SetEngineThreadCount(int threads);
 // wait for threads to be made. A program calls it once early; calling it again does nothing.
 void StartEngineThreads();
 
-struct TNERowTask {
+struct RowTask {
     int firstRow = 0;
     int endRow = 0; // one past the last row
-    TNEPixelView dst;
+    PixelView dst;
     // Computes row `row` into `out` (dst.width * 3 bytes). `thread` is below the thread
     // count RunRows was given, so the task can keep scratch memory per thread. Must not
     // throw; runs on any thread.
@@ -40,4 +40,4 @@ struct TNERowTask {
 // Runs the task on the calling thread and up to threads - 1 idle helper threads (fewer when
 // the helpers are busy with another engine). Returns false when afterRow stopped it. An
 // exception from afterRow stops the helpers before it propagates.
-bool RunRows(const TNERowTask &task, int threads);
+bool RunRows(const RowTask &task, int threads);

@@ -73,7 +73,7 @@ int CompareAttributeLetters(int32_t a, int32_t b)
     return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
 
-TNEAttributeReader::TNEAttributeReader(bool readOnlyFileSystem)
+AttributeReader::AttributeReader(bool readOnlyFileSystem)
     : readOnlyFileSystem_(readOnlyFileSystem), uid_(geteuid())
 {
     gids_.push_back(getegid());
@@ -86,12 +86,12 @@ TNEAttributeReader::TNEAttributeReader(bool readOnlyFileSystem)
     }
 }
 
-TNEAttributeReader::TNEAttributeReader(bool readOnlyFileSystem, unsigned uid, std::vector<unsigned> gids)
+AttributeReader::AttributeReader(bool readOnlyFileSystem, unsigned uid, std::vector<unsigned> gids)
     : readOnlyFileSystem_(readOnlyFileSystem), uid_(uid), gids_(std::move(gids))
 {
 }
 
-bool TNEAttributeReader::mayWrite(const struct stat &st) const
+bool AttributeReader::mayWrite(const struct stat &st) const
 {
     // The permission bits as the kernel applies them (access control lists aside): the owner's
     // bits for the owner, the group's for a member, the others' for everyone else; root may
@@ -107,7 +107,7 @@ bool TNEAttributeReader::mayWrite(const struct stat &st) const
     return (st.st_mode & S_IWOTH) != 0;
 }
 
-int32_t TNEAttributeReader::Attributes(const struct stat &st, const char *name) const
+int32_t AttributeReader::Attributes(const struct stat &st, const char *name) const
 {
     int32_t attributes = 0;
     if (S_ISDIR(st.st_mode))

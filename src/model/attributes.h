@@ -24,12 +24,12 @@ int CompareAttributeLetters(int32_t a, int32_t b);
 
 // Who reads the attributes: the effective user and its groups, and whether the file system
 // is mounted read-only. Taken once per folder scan.
-class TNEAttributeReader {
+class AttributeReader {
 public:
     // For the effective user of this process.
-    explicit TNEAttributeReader(bool readOnlyFileSystem);
+    explicit AttributeReader(bool readOnlyFileSystem);
     // For the user uid with the groups gids.
-    TNEAttributeReader(bool readOnlyFileSystem, unsigned uid, std::vector<unsigned> gids);
+    AttributeReader(bool readOnlyFileSystem, unsigned uid, std::vector<unsigned> gids);
     // The bits for an entry named name with the status st.
     int32_t Attributes(const struct stat &st, const char *name) const;
 

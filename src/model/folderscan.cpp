@@ -83,13 +83,13 @@ bool nameOf(const char *native, QString &name)
 
 } // namespace
 
-std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
+std::vector<FoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
                                            ScanProblems *problems)
 {
     ScanProblems ignored;
     ScanProblems &report = problems ? *problems : ignored;
     report = ScanProblems();
-    std::vector<TNEFoundEntry> found;
+    std::vector<FoundEntry> found;
     if (folder.isEmpty() || extensions.isEmpty())
         return found;
     std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
@@ -98,9 +98,9 @@ std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringL
         return found;
     }
     const int dirFd = dirfd(dir.get());
-    const TNEAttributeReader reader(readOnlyFileSystem(dirFd));
+    const AttributeReader reader(readOnlyFileSystem(dirFd));
     const std::vector<std::string> suffixes = dotSuffixes(extensions);
-    std::vector<std::vector<TNEFoundEntry>> byExtension(suffixes.size());
+    std::vector<std::vector<FoundEntry>> byExtension(suffixes.size());
     while (const dirent *entry = readdir(dir.get())) {
         const int index = matchExtension(entry->d_name, suffixes);
         struct stat st;

@@ -11,7 +11,7 @@
 #include <vector>
 
 // One entry of the folder as the search reports it.
-struct TNEFoundEntry {
+struct FoundEntry {
     QString Name;        // as found (not trimmed)
     int32_t Attributes;  // faReadOnly, faHidden, faSystem, faDirectory
     qint64 Size;
@@ -32,7 +32,7 @@ struct ScanProblems {
 // not survive the way back from text to the file system (bytes that are not valid in the
 // system's encoding): listed, it could not be opened. A folder that cannot be read gives
 // nothing. When problems is given, it tells both.
-std::vector<TNEFoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
+std::vector<FoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
                                            ScanProblems *problems = nullptr);
 
 // The extensions of the format table, in the order the library scans them.

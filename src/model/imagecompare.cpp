@@ -71,7 +71,7 @@ int CompareImageObjs(const TNEImageObj &a, const TNEImageObj &b, TNESortOrder or
     return result;
 }
 
-int TNEImageModel::CompareImages(TNEObject *a, TNEObject *b)
+int TNEImageModel::CompareImages(Object *a, Object *b)
 {
     return CompareImageObjs(*static_cast<TNEImageObj *>(a), *static_cast<TNEImageObj *>(b), sortOrder_);
 }

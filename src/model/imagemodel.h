@@ -14,10 +14,10 @@
 #include <vector>
 
 class TNEMap_StringToObject;
-struct TNEFoundEntry;
+struct FoundEntry;
 struct ScanProblems;
 
-class TNEImageModel : public TNEObject {
+class TNEImageModel : public Object {
 public:
     // An empty library sorted by date ascending.
     TNEImageModel();
@@ -65,7 +65,7 @@ public:
     const QString &ScanError() const { return scanError_; }
 
     // The comparer of the library order (negative, zero, positive).
-    int CompareImages(TNEObject *a, TNEObject *b);
+    int CompareImages(Object *a, Object *b);
 
     const QString &Folder() const { return folder_; }
     TNESortOrder SortOrder() const { return sortOrder_; }
@@ -76,7 +76,7 @@ private:
     // The scan of Open and Refresh; keepMap (or null) holds the turned images of a refresh.
     void scanFolder(TNEMap_StringToObject *keepMap);
     // The image for one entry: the kept one when it is unchanged, else a new one.
-    TNEImageObj *imageFor(const TNEFoundEntry &entry, TNEMap_StringToObject *keepMap);
+    TNEImageObj *imageFor(const FoundEntry &entry, TNEMap_StringToObject *keepMap);
     // Keeps the scan's folder error and reports the names it left out.
     void reportScanProblems(const ScanProblems &problems);
     // Reads obj's camera metadata (MetaRead is set first).

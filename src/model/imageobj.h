@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-class TNEImageObj : public TNEObject {
+class TNEImageObj : public Object {
 public:
     // name exactly as on disk (blanks are part of it); Meta empty, MetaRead false, no rotation and no clip.
     TNEImageObj(const QString &name, int32_t attributes, qint64 size, TDateTime fileDate);

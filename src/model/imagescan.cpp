@@ -62,30 +62,30 @@ void TNEImageModel::scanFolder(TNEMap_StringToObject *keepMap)
     if (folder_.isEmpty())
         return;
     ScanProblems problems;
-    const std::vector<TNEFoundEntry> entries = ScanImageFolder(folder_, ScanExtensions(), &problems);
+    const std::vector<FoundEntry> entries = ScanImageFolder(folder_, ScanExtensions(), &problems);
     reportScanProblems(problems);
     // The library order is that of inserting the entries one at a time, in scan order, after
     // their equals: the same as a stable sort of the scan order (after the images already
     // held, which precede new equals). Sorting once and loading the container in one step
     // avoids moving the array for every insertion.
-    std::vector<TNEObject *> all;
+    std::vector<Object *> all;
     all.reserve(size_t(Count()) + entries.size());
     for (int i = 0; i < Count(); ++i)
         all.push_back(items_.GetItem(i));
     try {
-        for (const TNEFoundEntry &entry : entries)
+        for (const FoundEntry &entry : entries)
             all.push_back(imageFor(entry, keepMap));
-        std::stable_sort(all.begin(), all.end(), [this](TNEObject *a, TNEObject *b) {
+        std::stable_sort(all.begin(), all.end(), [this](Object *a, Object *b) {
             return CompareImageObjs(*static_cast<TNEImageObj *>(a), *static_cast<TNEImageObj *>(b), sortOrder_) < 0;
         });
         items_.AssignSorted(all);
     } catch (...) {
         // Only the images of this scan are freed; the held ones stay in the container.
-        std::vector<TNEObject *> fresh;
+        std::vector<Object *> fresh;
         for (int i = 0; i < Count(); ++i)
             fresh.push_back(items_.GetItem(i));
         std::sort(fresh.begin(), fresh.end());
-        for (TNEObject *obj : all) {
+        for (Object *obj : all) {
             if (!std::binary_search(fresh.begin(), fresh.end(), obj))
                 delete obj;
         }
@@ -93,7 +93,7 @@ void TNEImageModel::scanFolder(TNEMap_StringToObject *keepMap)
     }
 }
 
-TNEImageObj *TNEImageModel::imageFor(const TNEFoundEntry &entry, TNEMap_StringToObject *keepMap)
+TNEImageObj *TNEImageModel::imageFor(const FoundEntry &entry, TNEMap_StringToObject *keepMap)
 {
     const QString &name = entry.Name; // as on disk: " a.png" and "a.png" are two files
     TNEImageObj *candidate = nullptr;
@@ -118,7 +118,7 @@ void TNEImageModel::Refresh()
     TNEMap_StringToObject keep; // no release action: the map never frees
     KeepMapLeftovers leftovers{keep};
     {
-        std::vector<TNEObject *> rest;
+        std::vector<Object *> rest;
         for (int i = 0; i < Count(); ++i) {
             TNEImageObj *obj = Item(i);
             const QString key = folder_ + obj->FileName;

@@ -2,31 +2,31 @@
 
 #include <chrono>
 
-void TNEManualEvent::Set()
+void ManualEvent::Set()
 {
     std::lock_guard held(lock_.Mutex);
     SetLocked();
 }
 
-void TNEManualEvent::Reset()
+void ManualEvent::Reset()
 {
     std::lock_guard held(lock_.Mutex);
     signalled_ = false;
 }
 
-bool TNEManualEvent::IsSet() const
+bool ManualEvent::IsSet() const
 {
     std::lock_guard held(lock_.Mutex);
     return signalled_;
 }
 
-void TNEManualEvent::Wait()
+void ManualEvent::Wait()
 {
     std::unique_lock held(lock_.Mutex);
     WaitLocked(held);
 }
 
-bool TNEManualEvent::WaitFor(int milliseconds)
+bool ManualEvent::WaitFor(int milliseconds)
 {
     std::unique_lock held(lock_.Mutex);
     return lock_.Changed.wait_for(held, std::chrono::milliseconds(milliseconds), [this] { return signalled_; });

@@ -1,5 +1,5 @@
 // Manual-reset events made of a mutex and a condition variable. Events that take part in one
-// handshake share one TNEEventLock, so that signalling one event and waiting for another is a
+// handshake share one EventLock, so that signalling one event and waiting for another is a
 // single step under that lock (no other thread can slip in between).
 #pragma once
 
@@ -7,17 +7,17 @@
 #include <mutex>
 
 // The mutex and condition variable shared by a group of events.
-struct TNEEventLock {
+struct EventLock {
     std::mutex Mutex;
     std::condition_variable Changed;
 };
 
 // An event that stays signalled until it is reset; every waiter is released while it is set.
-class TNEManualEvent {
+class ManualEvent {
 public:
-    explicit TNEManualEvent(TNEEventLock &lock) : lock_(lock) {}
-    TNEManualEvent(const TNEManualEvent &) = delete;
-    TNEManualEvent &operator=(const TNEManualEvent &) = delete;
+    explicit ManualEvent(EventLock &lock) : lock_(lock) {}
+    ManualEvent(const ManualEvent &) = delete;
+    ManualEvent &operator=(const ManualEvent &) = delete;
 
     void Set();
     void Reset();
@@ -36,9 +36,9 @@ public:
         lock_.Changed.wait(held, [this] { return signalled_; });
     }
 
-    TNEEventLock &Lock() const { return lock_; }
+    EventLock &Lock() const { return lock_; }
 
 private:
-    TNEEventLock &lock_;
+    EventLock &lock_;
     bool signalled_ = false;
 };

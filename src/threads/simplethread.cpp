@@ -49,7 +49,7 @@ void TNESimpleThread::Cancel()
     }
     // Synchronize registers its call before it tests the flag, so either it sees the flag or
     // the call is found here.
-    std::shared_ptr<TNESyncCall> call;
+    std::shared_ptr<SyncCall> call;
     {
         std::lock_guard held(syncLock_);
         call = pendingCall_;
@@ -102,7 +102,7 @@ bool TNESimpleThread::Synchronize(const std::function<void()> &method)
     if (!worker_)
         return false;
     ORBEL_ASSERT(TNEWorkerThread::Executing() == this); // only from inside this job's Execute
-    auto call = std::make_shared<TNESyncCall>(method);
+    auto call = std::make_shared<SyncCall>(method);
     {
         std::lock_guard held(syncLock_);
         pendingCall_ = call;
@@ -119,12 +119,12 @@ bool TNESimpleThread::Synchronize(const std::function<void()> &method)
     } forget{this};
     if (IsCancelled())
         call->Abandon();
-    return TNESyncCall::Run(call);
+    return SyncCall::Run(call);
 }
 
 bool TNESimpleThread::IsSynchronizing()
 {
-    std::shared_ptr<TNESyncCall> call;
+    std::shared_ptr<SyncCall> call;
     {
         std::lock_guard held(syncLock_);
         call = pendingCall_;
@@ -158,7 +158,7 @@ void TNESimpleThread::waitWorkerServing()
 {
     std::unique_lock held(syncLock_);
     while (!workerDone_) {
-        std::shared_ptr<TNESyncCall> call = pendingCall_;
+        std::shared_ptr<SyncCall> call = pendingCall_;
         if (call && call->IsPending()) {
             held.unlock();
             call->Serve();

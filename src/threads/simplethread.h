@@ -19,7 +19,7 @@
 #include <thread>
 
 class TNESimpleThread;
-class TNESyncCall;
+class SyncCall;
 
 // The operating-system thread that serves one job object, reused for every run.
 class TNEWorkerThread {
@@ -56,7 +56,7 @@ private:
     std::thread thread_;
 };
 
-class TNESimpleThread : public TNEObject {
+class TNESimpleThread : public Object {
 public:
     TNESimpleThread();
     // Stops the worker (see StopWorker). A subclass whose Execute uses its own members must
@@ -113,17 +113,17 @@ private:
     mutable std::mutex cancelLock_;
     bool cancelled_ = false;
 
-    TNEEventLock eventLock_;
-    TNEManualEvent idleEvent_{eventLock_};
-    TNEManualEvent goEvent_{eventLock_};
-    TNEManualEvent ackEvent_{eventLock_};
+    EventLock eventLock_;
+    ManualEvent idleEvent_{eventLock_};
+    ManualEvent goEvent_{eventLock_};
+    ManualEvent ackEvent_{eventLock_};
     bool terminated_ = false; // guarded by eventLock_
 
     // The hand-back in progress; guarded by syncLock_, whose condition variable also tells
     // StopWorker about new hand-backs and the worker's end.
     std::mutex syncLock_;
     std::condition_variable syncChanged_;
-    std::shared_ptr<TNESyncCall> pendingCall_;
+    std::shared_ptr<SyncCall> pendingCall_;
     bool workerDone_ = false;
 
     std::unique_ptr<TNEWorkerThread> worker_;

@@ -20,15 +20,15 @@ std::mutex &queueLock()
     return lock;
 }
 
-std::deque<std::shared_ptr<TNESyncCall>> &postedCalls()
+std::deque<std::shared_ptr<SyncCall>> &postedCalls()
 {
-    static std::deque<std::shared_ptr<TNESyncCall>> calls;
+    static std::deque<std::shared_ptr<SyncCall>> calls;
     return calls;
 }
 
 void servePosted()
 {
-    std::deque<std::shared_ptr<TNESyncCall>> calls;
+    std::deque<std::shared_ptr<SyncCall>> calls;
     {
         std::lock_guard held(queueLock());
         calls.swap(postedCalls());
@@ -37,7 +37,7 @@ void servePosted()
         call->Serve();
 }
 
-void post(QCoreApplication *app, const std::shared_ptr<TNESyncCall> &call)
+void post(QCoreApplication *app, const std::shared_ptr<SyncCall> &call)
 {
     std::lock_guard held(queueLock());
     postedCalls().push_back(call);
@@ -46,7 +46,7 @@ void post(QCoreApplication *app, const std::shared_ptr<TNESyncCall> &call)
 
 } // namespace
 
-bool TNESyncCall::Run(const std::shared_ptr<TNESyncCall> &call)
+bool SyncCall::Run(const std::shared_ptr<SyncCall> &call)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (app == nullptr)
@@ -70,13 +70,13 @@ bool TNESyncCall::Run(const std::shared_ptr<TNESyncCall> &call)
     return true;
 }
 
-bool TNESyncCall::waitLocked(std::unique_lock<std::mutex> &held)
+bool SyncCall::waitLocked(std::unique_lock<std::mutex> &held)
 {
     changed_.wait(held, [this] { return state_ == State::Done || state_ == State::Abandoned; });
     return state_ == State::Done;
 }
 
-void TNESyncCall::Serve()
+void SyncCall::Serve()
 {
     ORBEL_ASSERT_GUI_THREAD(); // a hand-back runs on the GUI thread
     {
@@ -97,7 +97,7 @@ void TNESyncCall::Serve()
     changed_.notify_all();
 }
 
-void TNESyncCall::Abandon()
+void SyncCall::Abandon()
 {
     std::lock_guard held(mutex_);
     if (state_ != State::Pending)
@@ -106,7 +106,7 @@ void TNESyncCall::Abandon()
     changed_.notify_all();
 }
 
-bool TNESyncCall::IsPending() const
+bool SyncCall::IsPending() const
 {
     std::lock_guard held(mutex_);
     return state_ == State::Pending;

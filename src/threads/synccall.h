@@ -9,16 +9,16 @@
 #include <memory>
 #include <mutex>
 
-class TNESyncCall {
+class SyncCall {
 public:
-    explicit TNESyncCall(std::function<void()> method) : method_(std::move(method)) {}
-    TNESyncCall(const TNESyncCall &) = delete;
-    TNESyncCall &operator=(const TNESyncCall &) = delete;
+    explicit SyncCall(std::function<void()> method) : method_(std::move(method)) {}
+    SyncCall(const SyncCall &) = delete;
+    SyncCall &operator=(const SyncCall &) = delete;
 
     // Worker: posts the call to the GUI thread and waits until it has run (true) or has been
     // abandoned (false). An exception raised by the method is raised again here. Without an
     // application object there is no GUI thread to run it on: abandoned at once.
-    static bool Run(const std::shared_ptr<TNESyncCall> &call);
+    static bool Run(const std::shared_ptr<SyncCall> &call);
 
     // GUI thread: runs the method unless the call was abandoned or is already taken.
     void Serve();

@@ -2,7 +2,7 @@
 
 #include "base/check.h"
 
-TNESimpleThreadManager::TNESimpleThreadManager(TNEThreadClass threadClass, TNEThreadPriority priority)
+TNESimpleThreadManager::TNESimpleThreadManager(ThreadClass threadClass, ThreadPriority priority)
     : threadClass_(std::move(threadClass)), priority_(priority)
 {
 }

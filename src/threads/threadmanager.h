@@ -13,22 +13,22 @@
 #include <memory>
 
 // Makes a job object of the manager's class (the class reference of the job protocol).
-using TNEThreadClass = std::function<std::unique_ptr<TNESimpleThread>()>;
+using ThreadClass = std::function<std::unique_ptr<TNESimpleThread>()>;
 
 template <typename Job>
-TNEThreadClass ThreadClassOf()
+ThreadClass ThreadClassOf()
 {
     return [] { return std::unique_ptr<TNESimpleThread>(std::make_unique<Job>()); };
 }
 
 // Scheduling priority of a worker. Every worker of the program runs at normal priority, which
 // is what a new std::thread gets; the value is kept for the callers' sake.
-enum class TNEThreadPriority { Normal };
+enum class ThreadPriority { Normal };
 
 class TNESimpleThreadManager {
 public:
-    explicit TNESimpleThreadManager(TNEThreadClass threadClass,
-                                    TNEThreadPriority priority = TNEThreadPriority::Normal);
+    explicit TNESimpleThreadManager(ThreadClass threadClass,
+                                    ThreadPriority priority = ThreadPriority::Normal);
     TNESimpleThreadManager(const TNESimpleThreadManager &) = delete;
     TNESimpleThreadManager &operator=(const TNESimpleThreadManager &) = delete;
     // Cancels the job, then frees it, which waits for a running Execute to return.
@@ -54,10 +54,10 @@ public:
 
     // The job object, or null before the first Acquire.
     TNESimpleThread *Thread() const { return thread_.get(); }
-    TNEThreadPriority Priority() const { return priority_; }
+    ThreadPriority Priority() const { return priority_; }
 
 private:
-    TNEThreadClass threadClass_;
-    TNEThreadPriority priority_;
+    ThreadClass threadClass_;
+    ThreadPriority priority_;
     std::unique_ptr<TNESimpleThread> thread_;
 };

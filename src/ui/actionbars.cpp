@@ -7,9 +7,9 @@
 #include <QScrollBar>
 #include <QStyle>
 
-TNEActionHost::~TNEActionHost() = default;
+ActionHost::~ActionHost() = default;
 
-void TNEActionHost::detachHost()
+void ActionHost::detachHost()
 {
     if (controller_ && controller_->IsActive())
         controller_->Detach(this);
@@ -17,7 +17,7 @@ void TNEActionHost::detachHost()
     buttons_.clear();
 }
 
-void TNEActionHost::SetActionEnabled(bool value, const TNENotifyEvent &onExecute)
+void ActionHost::SetActionEnabled(bool value, const NotifyEvent &onExecute)
 {
     for (TNEActionButton *button : buttons_) {
         TNEActionRec *action = button->Action();
@@ -30,16 +30,16 @@ void TNEActionHost::SetActionEnabled(bool value, const TNENotifyEvent &onExecute
     }
 }
 
-void TNEActionHost::SetActionChecked(bool value, const TNENotifyEvent &onExecute)
+void ActionHost::SetActionChecked(bool value, const NotifyEvent &onExecute)
 {
     for (TNEActionButton *button : buttons_) {
         TNEActionRec *action = button->Action();
         if (action && action->OnExecute == onExecute)
-            button->setChecked(value);
+            button->SetChecked(value);
     }
 }
 
-bool TNEActionHost::FocusEnabledButton(const TNENotifyEvent &onExecute, const TNEActionButton *leaving)
+bool ActionHost::FocusEnabledButton(const NotifyEvent &onExecute, const TNEActionButton *leaving)
 {
     TNEActionButton *target = nullptr;
     bool passed = false; // the button of onExecute was reached without an enabled one before
@@ -70,7 +70,7 @@ bool TNEActionHost::FocusEnabledButton(const TNENotifyEvent &onExecute, const TN
     return true;
 }
 
-bool TNEActionHost::HasFocusedButton() const
+bool ActionHost::HasFocusedButton() const
 {
     for (const TNEActionButton *button : buttons_)
         if (button->hasFocus())

@@ -12,12 +12,12 @@ class TNEActionButton;
 class TNEActionController;
 
 // What a tool bar and a view share: the attached controller and the buttons in order.
-class TNEActionHost {
+class ActionHost {
 public:
-    virtual ~TNEActionHost();
+    virtual ~ActionHost();
 
     TNEActionController *Controller() const { return controller_; }
-    void setController(TNEActionController *controller) { controller_ = controller; }
+    void SetController(TNEActionController *controller) { controller_ = controller; }
     const std::vector<TNEActionButton *> &Buttons() const { return buttons_; }
     void addButton(TNEActionButton *button) { buttons_.push_back(button); }
     // The widget the buttons are placed on.
@@ -25,12 +25,12 @@ public:
     // Sizes the host after its buttons were made; widestCaption only matters for views.
     virtual void finishLayout(int widestCaption) = 0;
 
-    void SetActionEnabled(bool value, const TNENotifyEvent &onExecute);
-    void SetActionChecked(bool value, const TNENotifyEvent &onExecute);
+    void SetActionEnabled(bool value, const NotifyEvent &onExecute);
+    void SetActionChecked(bool value, const NotifyEvent &onExecute);
     // Focuses the nearest enabled button before the action's own (itself included), else the
     // first enabled one after it; with no handler the first enabled button. False when none.
     // A leaving button (about to be disabled) counts as disabled already.
-    bool FocusEnabledButton(const TNENotifyEvent &onExecute, const TNEActionButton *leaving = nullptr);
+    bool FocusEnabledButton(const NotifyEvent &onExecute, const TNEActionButton *leaving = nullptr);
     bool HasFocusedButton() const;
 
 protected:
@@ -42,7 +42,7 @@ private:
     std::vector<TNEActionButton *> buttons_;
 };
 
-class TNEActionToolBar : public TNEBasePanel, public TNEActionHost {
+class TNEActionToolBar : public TNEBasePanel, public ActionHost {
     Q_OBJECT
 public:
     explicit TNEActionToolBar(QWidget *parent = nullptr);
@@ -52,7 +52,7 @@ public:
     void finishLayout(int widestCaption) override;
 };
 
-class TNEActionView : public QScrollArea, public TNEActionHost {
+class TNEActionView : public QScrollArea, public ActionHost {
     Q_OBJECT
 public:
     explicit TNEActionView(QWidget *parent = nullptr);

@@ -22,7 +22,7 @@ void DrawFocusRect(QPainter &painter, const QRect &rect)
     painter.restore();
 }
 
-TNEActionButton::TNEActionButton(TNEActionHost *host, QWidget *parent) : TNEBasePanel(parent), host_(host)
+TNEActionButton::TNEActionButton(ActionHost *host, QWidget *parent) : TNEBasePanel(parent), host_(host)
 {
     setParentColor(true);
     setFocusPolicy(Qt::TabFocus);
@@ -41,7 +41,7 @@ void TNEActionButton::setText(const QString &text)
     update();
 }
 
-void TNEActionButton::setChecked(bool value)
+void TNEActionButton::SetChecked(bool value)
 {
     if (checked_ == value)
         return;
@@ -49,7 +49,7 @@ void TNEActionButton::setChecked(bool value)
     update();
 }
 
-void TNEActionButton::setHot(bool value)
+void TNEActionButton::SetHot(bool value)
 {
     if (hot_ == value)
         return;
@@ -74,7 +74,7 @@ void TNEActionButton::UpdateEnabled(bool value)
 
 void TNEActionButton::passFocusOn()
 {
-    if (host_ && host_->FocusEnabledButton(action_ ? action_->OnExecute : TNENotifyEvent(), this))
+    if (host_ && host_->FocusEnabledButton(action_ ? action_->OnExecute : NotifyEvent(), this))
         return;
     // No button is left: the window itself takes the focus, so no other control is entered and
     // the window's own key handling still sees every key.
@@ -114,7 +114,7 @@ void TNEActionButton::execute()
 {
     if (!controller_ || !action_)
         return;
-    const TNENotifyEvent handler = action_->OnExecute;
+    const NotifyEvent handler = action_->OnExecute;
     RunGuarded([&] { controller_->ExecuteAction(this, handler); });
 }
 
@@ -169,13 +169,13 @@ void TNEActionButton::enterEvent(QEnterEvent *event)
 {
     TNEBasePanel::enterEvent(event);
     if (isEnabled())
-        setHot(true);
+        SetHot(true);
 }
 
 void TNEActionButton::leaveEvent(QEvent *event)
 {
     TNEBasePanel::leaveEvent(event);
-    setHot(false);
+    SetHot(false);
 }
 
 void TNEActionButton::focusInEvent(QFocusEvent *event)

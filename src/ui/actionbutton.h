@@ -8,29 +8,29 @@
 #include <QImage>
 
 class TNEActionController;
-class TNEActionHost;
+class ActionHost;
 struct TNEActionRec;
 
 class TNEActionButton : public TNEBasePanel {
     Q_OBJECT
 public:
-    TNEActionButton(TNEActionHost *host, QWidget *parent);
+    TNEActionButton(ActionHost *host, QWidget *parent);
 
     TNEActionController *Controller() const { return controller_; }
-    void setController(TNEActionController *controller) { controller_ = controller; }
+    void SetController(TNEActionController *controller) { controller_ = controller; }
     TNEActionRec *Action() const { return action_; }
-    void setAction(TNEActionRec *action) { action_ = action; }
-    TNEActionHost *Host() const { return host_; }
+    void SetAction(TNEActionRec *action) { action_ = action; }
+    ActionHost *Host() const { return host_; }
 
     QImage &Glyph() { return glyph_; }
     QString text() const { return text_; }
     void setText(const QString &text);
     bool Checked() const { return checked_; }
-    void setChecked(bool value);
+    void SetChecked(bool value);
     bool Hot() const { return hot_; }
-    void setHot(bool value);
+    void SetHot(bool value);
     bool GlyphOnly() const { return glyphOnly_; }
-    void setGlyphOnly(bool value) { glyphOnly_ = value; }
+    void SetGlyphOnly(bool value) { glyphOnly_ = value; }
 
     // Enables or disables the button: the text loses its marker while disabled; a focused
     // button that is disabled hands the focus to the nearest enabled button of its host, else
@@ -54,7 +54,7 @@ private:
     void passFocusOn();
 
     TNEActionController *controller_ = nullptr;
-    TNEActionHost *host_;
+    ActionHost *host_;
     QImage glyph_;
     QString text_;
     TNEActionRec *action_ = nullptr;

@@ -41,10 +41,10 @@ TNEActionController::~TNEActionController()
 {
     // Hosts outlive no controller; those still attached forget it.
     for (auto *list : {&toolBars_, &views_})
-        for (TNEActionHost *host : *list) {
+        for (ActionHost *host : *list) {
             for (TNEActionButton *button : host->Buttons())
-                button->setController(nullptr);
-            host->setController(nullptr);
+                button->SetController(nullptr);
+            host->SetController(nullptr);
         }
     activeCount_ = 0;
     ClearActions();
@@ -62,13 +62,13 @@ void TNEActionController::checkOpen() const
 }
 
 void TNEActionController::AddAction(int glyphIndex, const QString &caption, bool autoHotKey, const QString &hint,
-                                    TShortCut shortCut, TNENotifyEvent onExecute)
+                                    TShortCut shortCut, NotifyEvent onExecute)
 {
     checkOpen();
     auto rec = std::make_unique<TNEActionRec>();
     rec->OnExecute = onExecute;
     // Hot keys are taken only once the record is complete, so a failure leaves the set as it was.
-    TNEHotKeySet hotKeys = freeHotKeys_;
+    HotKeySet hotKeys = freeHotKeys_;
     rec->Caption = autoHotKey ? AssignHotKey(caption, hotKeys) : caption;
     rec->Enabled = true;
     rec->GlyphIndex = glyphIndex;
@@ -93,21 +93,21 @@ void TNEActionController::ClearActions()
     disabledImages_.clear();
 }
 
-void TNEActionController::attach(TNEActionHost *host, bool glyphOnly)
+void TNEActionController::attach(ActionHost *host, bool glyphOnly)
 {
-    TNEWaitCursor hourglass;
-    host->setController(this);
+    WaitCursor hourglass;
+    host->SetController(this);
     (glyphOnly ? toolBars_ : views_).push_back(host);
     ++activeCount_;
     int widest = 0;
     for (size_t i = 0; i < actions_.size(); ++i) {
         TNEActionRec *rec = actions_[i].get();
         auto *button = new TNEActionButton(host, host->buttonParent());
-        button->setController(this);
+        button->SetController(this);
         button->setText(rec->Caption);
-        button->setAction(rec);
+        button->SetAction(rec);
         button->setToolTip(ActionHintText(rec->Hint, rec->ShortCut));
-        button->setGlyphOnly(glyphOnly);
+        button->SetGlyphOnly(glyphOnly);
         button->setGeometry(1, 1 + 27 * int(i), glyphOnly ? 26 : 150, 26);
         host->addButton(button);
         // A new button starts enabled; the state pass below brings it in step.
@@ -132,7 +132,7 @@ void TNEActionController::AttachView(TNEActionView *view)
         attach(view, false);
 }
 
-void TNEActionController::Detach(TNEActionHost *host)
+void TNEActionController::Detach(ActionHost *host)
 {
     for (auto *list : {&toolBars_, &views_}) {
         auto it = std::find(list->begin(), list->end(), host);
@@ -144,29 +144,29 @@ void TNEActionController::Detach(TNEActionHost *host)
     }
 }
 
-void TNEActionController::SetActionEnabled(bool value, const TNENotifyEvent &onExecute)
+void TNEActionController::SetActionEnabled(bool value, const NotifyEvent &onExecute)
 {
     for (auto &rec : actions_)
         if (rec->OnExecute == onExecute)
             rec->Enabled = value;
-    for (TNEActionHost *host : toolBars_)
+    for (ActionHost *host : toolBars_)
         host->SetActionEnabled(value, onExecute);
-    for (TNEActionHost *host : views_)
+    for (ActionHost *host : views_)
         host->SetActionEnabled(value, onExecute);
 }
 
-void TNEActionController::SetActionChecked(bool value, const TNENotifyEvent &onExecute)
+void TNEActionController::SetActionChecked(bool value, const NotifyEvent &onExecute)
 {
     for (auto &rec : actions_)
         if (rec->OnExecute == onExecute)
             rec->Checked = value;
-    for (TNEActionHost *host : toolBars_)
+    for (ActionHost *host : toolBars_)
         host->SetActionChecked(value, onExecute);
-    for (TNEActionHost *host : views_)
+    for (ActionHost *host : views_)
         host->SetActionChecked(value, onExecute);
 }
 
-bool TNEActionController::IsActionEnabled(const TNENotifyEvent &onExecute) const
+bool TNEActionController::IsActionEnabled(const NotifyEvent &onExecute) const
 {
     for (const auto &rec : actions_)
         if (rec->OnExecute == onExecute)
@@ -174,7 +174,7 @@ bool TNEActionController::IsActionEnabled(const TNENotifyEvent &onExecute) const
     return false;
 }
 
-bool TNEActionController::IsActionChecked(const TNENotifyEvent &onExecute) const
+bool TNEActionController::IsActionChecked(const NotifyEvent &onExecute) const
 {
     for (const auto &rec : actions_)
         if (rec->OnExecute == onExecute)
@@ -191,14 +191,14 @@ bool TNEActionController::ExecuteShortCut(TShortCut shortCut)
             continue;
         if (!rec->Enabled)
             return false; // the first match decides
-        const TNENotifyEvent handler = rec->OnExecute; // the record may go while it runs
+        const NotifyEvent handler = rec->OnExecute; // the record may go while it runs
         ExecuteAction(this, handler);
         return true;
     }
     return false;
 }
 
-void TNEActionController::ExecuteAction(QObject *sender, const TNENotifyEvent &onExecute)
+void TNEActionController::ExecuteAction(QObject *sender, const NotifyEvent &onExecute)
 {
     ExecuteLocked(lock_, onExecute, sender);
 }

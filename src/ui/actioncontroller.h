@@ -15,11 +15,11 @@
 
 class TNEActionToolBar;
 class TNEActionView;
-class TNEActionHost;
+class ActionHost;
 
 // One registered action.
 struct TNEActionRec {
-    TNENotifyEvent OnExecute; // the handler, also the action's identity
+    NotifyEvent OnExecute; // the handler, also the action's identity
     QString Caption;          // after hot-key assignment
     bool Enabled = true;
     int GlyphIndex = -1;
@@ -42,7 +42,7 @@ public:
     // Appends an action (ENEActiveActionControllerErr while active). With autoHotKey the
     // caption gets a unique hot key. The glyph's halves go to the two image lists.
     void AddAction(int glyphIndex, const QString &caption, bool autoHotKey, const QString &hint,
-                   TShortCut shortCut, TNENotifyEvent onExecute);
+                   TShortCut shortCut, NotifyEvent onExecute);
     // Drops every action (ENEActiveActionControllerErr while active); all hot keys free again.
     void ClearActions();
 
@@ -51,17 +51,17 @@ public:
     // Fills the view with one captioned button per action; the controller becomes active.
     void AttachView(TNEActionView *view);
     // Called by a bar or view that goes away.
-    void Detach(TNEActionHost *host);
+    void Detach(ActionHost *host);
 
-    void SetActionEnabled(bool value, const TNENotifyEvent &onExecute);
-    void SetActionChecked(bool value, const TNENotifyEvent &onExecute);
-    bool IsActionEnabled(const TNENotifyEvent &onExecute) const;
-    bool IsActionChecked(const TNENotifyEvent &onExecute) const;
+    void SetActionEnabled(bool value, const NotifyEvent &onExecute);
+    void SetActionChecked(bool value, const NotifyEvent &onExecute);
+    bool IsActionEnabled(const NotifyEvent &onExecute) const;
+    bool IsActionChecked(const NotifyEvent &onExecute) const;
 
     // Runs the first action with this shortcut when it is enabled; true when it ran.
     bool ExecuteShortCut(TShortCut shortCut);
     // Runs the handler under the lock (see ExecuteLocked); ENEInvalidActionLockErr without one.
-    void ExecuteAction(QObject *sender, const TNENotifyEvent &onExecute);
+    void ExecuteAction(QObject *sender, const NotifyEvent &onExecute);
 
     bool IsActive() const { return activeCount_ > 0; }
     int ActiveCount() const { return activeCount_; }
@@ -70,22 +70,22 @@ public:
 
     int ActionCount() const { return int(actions_.size()); }
     const TNEActionRec &Action(int index) const { return *actions_[index]; }
-    const TNEHotKeySet &FreeHotKeys() const { return freeHotKeys_; }
-    const TNEImageList &EnabledImages() const { return enabledImages_; }
-    const TNEImageList &DisabledImages() const { return disabledImages_; }
+    const HotKeySet &FreeHotKeys() const { return freeHotKeys_; }
+    const GlyphList &EnabledImages() const { return enabledImages_; }
+    const GlyphList &DisabledImages() const { return disabledImages_; }
 
 private:
     void checkOpen() const;
-    void attach(TNEActionHost *host, bool glyphOnly);
+    void attach(ActionHost *host, bool glyphOnly);
 
     TNEActionLock *lock_ = nullptr;
     std::vector<std::unique_ptr<TNEActionRec>> actions_;
     int activeCount_ = 0;
-    TNEImageList disabledImages_;
-    TNEImageList enabledImages_;
-    TNEHotKeySet freeHotKeys_;
-    std::vector<TNEActionHost *> toolBars_;
-    std::vector<TNEActionHost *> views_;
+    GlyphList disabledImages_;
+    GlyphList enabledImages_;
+    HotKeySet freeHotKeys_;
+    std::vector<ActionHost *> toolBars_;
+    std::vector<ActionHost *> views_;
 };
 
 // The hint an action button shows: the hint, and for a shortcut " (" its text ")".

@@ -11,7 +11,7 @@ int hotKeyCode(QChar c)
     return u <= 255 ? int(u) : -1;
 }
 
-bool takeIfFree(QChar c, TNEHotKeySet &free)
+bool takeIfFree(QChar c, HotKeySet &free)
 {
     const int code = hotKeyCode(c);
     if (code < 0 || !free.test(size_t(code)))
@@ -22,9 +22,9 @@ bool takeIfFree(QChar c, TNEHotKeySet &free)
 
 } // namespace
 
-TNEHotKeySet DefaultHotKeys()
+HotKeySet DefaultHotKeys()
 {
-    TNEHotKeySet set;
+    HotKeySet set;
     for (char c = '0'; c <= '9'; ++c)
         set.set(size_t(c));
     for (char c = 'A'; c <= 'Z'; ++c)
@@ -32,7 +32,7 @@ TNEHotKeySet DefaultHotKeys()
     return set;
 }
 
-QString AssignHotKey(const QString &caption, TNEHotKeySet &free)
+QString AssignHotKey(const QString &caption, HotKeySet &free)
 {
     QString text = caption;
     bool assigned = false;

@@ -5,15 +5,15 @@
 #include <bitset>
 
 // Characters (codes 0-255) still free as hot keys.
-using TNEHotKeySet = std::bitset<256>;
+using HotKeySet = std::bitset<256>;
 
 // The 36 characters "0"-"9" and "A"-"Z".
-TNEHotKeySet DefaultHotKeys();
+HotKeySet DefaultHotKeys();
 
 // The caption with at most one "&" marker: the first marked character that is still free is
 // kept; other markers are dropped; without an accepted marker the earliest free character is
 // marked. The chosen character (folded to upper case, only a-z) is taken from free.
-QString AssignHotKey(const QString &caption, TNEHotKeySet &free);
+QString AssignHotKey(const QString &caption, HotKeySet &free);
 
 // The caption without its hot-key markers ("&&" gives "&"), as a disabled button shows it.
 QString StripHotKey(const QString &caption);

@@ -26,7 +26,7 @@ private:
 
 } // namespace
 
-bool ExecuteLocked(TNEActionLock *lock, const TNENotifyEvent &handler, QObject *sender)
+bool ExecuteLocked(TNEActionLock *lock, const NotifyEvent &handler, QObject *sender)
 {
     if (!lock)
         throw ENEInvalidActionLockErr();

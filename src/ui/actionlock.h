@@ -12,7 +12,7 @@ ORBEL_FIXED_ERROR(ENEActiveActionControllerErr, "Active action controller is loc
 ORBEL_FIXED_ERROR(ENEInvalidActionLockErr, "Action lock is invalid");
 
 // A handler of a command or click: called with the object that asked for it.
-using TNENotifyEvent = TNEMethod<void(QObject *sender)>;
+using NotifyEvent = Method<void(QObject *sender)>;
 
 class TNEActionLock : public QObject {
     Q_OBJECT
@@ -31,7 +31,7 @@ private:
 // Runs handler(sender) under lock: no lock raises ENEInvalidActionLockErr; a held lock drops
 // the request; otherwise the lock is held for the call and released also when it raises.
 // Returns true when the handler ran (an unset handler counts as run).
-bool ExecuteLocked(TNEActionLock *lock, const TNENotifyEvent &handler, QObject *sender);
+bool ExecuteLocked(TNEActionLock *lock, const NotifyEvent &handler, QObject *sender);
 
 // Replaces current by lock unless current is set and held (ENEInvalidActionLockErr).
 void ReplaceActionLock(TNEActionLock *&current, TNEActionLock *lock);

@@ -12,7 +12,7 @@ bool boxOpen = false;
 // The text the user sees: the exception's own message.
 QString messageOf(const std::exception &error)
 {
-    if (const auto *own = dynamic_cast<const ENEError *>(&error))
+    if (const auto *own = dynamic_cast<const Error *>(&error))
         return own->message();
     return QString::fromLocal8Bit(error.what());
 }

@@ -10,13 +10,13 @@ namespace {
 const char *const PositionProperty = "orbelFormPosition";
 }
 
-TNEFormPosition FormPosition(const QWidget *form)
+FormPlacement FormPosition(const QWidget *form)
 {
     const QVariant value = form ? form->property(PositionProperty) : QVariant();
-    return value.isValid() ? static_cast<TNEFormPosition>(value.toInt()) : poDesigned;
+    return value.isValid() ? static_cast<FormPlacement>(value.toInt()) : poDesigned;
 }
 
-void SetFormPosition(QWidget *form, TNEFormPosition position)
+void SetFormPosition(QWidget *form, FormPlacement position)
 {
     if (form)
         form->setProperty(PositionProperty, int(position));

@@ -8,11 +8,11 @@
 
 // How a form chooses its place. Only a form left "as designed" is moved by PlaceForm; a caller
 // that asks for another position keeps Qt's placement.
-enum TNEFormPosition : int { poDesigned = 0, poOwnerFormCenter = 1, poScreenCenter = 2 };
+enum FormPlacement : int { poDesigned = 0, poOwnerFormCenter = 1, poScreenCenter = 2 };
 
 // The position setting of a form (poDesigned unless set).
-TNEFormPosition FormPosition(const QWidget *form);
-void SetFormPosition(QWidget *form, TNEFormPosition position);
+FormPlacement FormPosition(const QWidget *form);
+void SetFormPosition(QWidget *form, FormPlacement position);
 
 class TNEBaseFrame : public QObject {
     Q_OBJECT

@@ -13,7 +13,7 @@ namespace {
 class FormKeys : public QObject {
 public:
     explicit FormKeys(QWidget *form) : QObject(form) { setObjectName(QStringLiteral("orbel_formkeys")); }
-    TNEKeyEvent handler;
+    KeyEvent handler;
     bool preview = false;
 };
 
@@ -44,7 +44,7 @@ public:
         if (keys->preview ? !first : widget != form)
             return false;
         int key = keyEvent->key();
-        const TNEKeyEvent handler = keys->handler;
+        const KeyEvent handler = keys->handler;
         // A command that fails ends here: the key counts as used.
         if (!RunGuarded([&] { handler(form, key, keyEvent->modifiers()); }))
             key = 0;
@@ -93,13 +93,13 @@ FormKeys *makeKeys(QWidget *form)
 
 } // namespace
 
-TNEKeyEvent FormKeyDown(const QWidget *form)
+KeyEvent FormKeyDown(const QWidget *form)
 {
     const FormKeys *keys = form ? keysOf(form) : nullptr;
-    return keys ? keys->handler : TNEKeyEvent();
+    return keys ? keys->handler : KeyEvent();
 }
 
-void SetFormKeyDown(QWidget *form, const TNEKeyEvent &handler)
+void SetFormKeyDown(QWidget *form, const KeyEvent &handler)
 {
     if (form)
         makeKeys(form)->handler = handler;

@@ -11,9 +11,9 @@
 
 class QWidget;
 
-using TNEKeyEvent = TNEMethod<void(QObject *sender, int &key, Qt::KeyboardModifiers modifiers)>;
+using KeyEvent = Method<void(QObject *sender, int &key, Qt::KeyboardModifiers modifiers)>;
 
-TNEKeyEvent FormKeyDown(const QWidget *form);
-void SetFormKeyDown(QWidget *form, const TNEKeyEvent &handler);
+KeyEvent FormKeyDown(const QWidget *form);
+void SetFormKeyDown(QWidget *form, const KeyEvent &handler);
 bool FormKeyPreview(const QWidget *form);
 void SetFormKeyPreview(QWidget *form, bool value);

@@ -37,9 +37,9 @@ void InitGlyphResources()
     (void)done;
 }
 
-// --- TNEImageList ---
+// --- GlyphList ---
 
-int TNEImageList::add(const QImage &image, TColor maskColor)
+int GlyphList::add(const QImage &image, TColor maskColor)
 {
     QImage copy(width_, height_, QImage::Format_BGR888);
     copy.fill(QColor(maskColor & 0xFF, (maskColor >> 8) & 0xFF, (maskColor >> 16) & 0xFF));
@@ -52,18 +52,18 @@ int TNEImageList::add(const QImage &image, TColor maskColor)
     return count() - 1;
 }
 
-void TNEImageList::clear()
+void GlyphList::clear()
 {
     images_.clear();
     masks_.clear();
 }
 
-QImage TNEImageList::image(int index) const
+QImage GlyphList::image(int index) const
 {
     return index >= 0 && index < count() ? images_[index] : QImage();
 }
 
-QPixmap TNEImageList::pixmap(int index) const
+QPixmap GlyphList::pixmap(int index) const
 {
     if (index < 0 || index >= count())
         return QPixmap();
@@ -121,7 +121,7 @@ void DrawGlyph(QPainter &painter, int x, int y, const QImage &glyph)
     painter.restore();
 }
 
-int AddCentredGlyph(TNEImageList &list, int index, TColor backColor, bool normal)
+int AddCentredGlyph(GlyphList &list, int index, TColor backColor, bool normal)
 {
     const int w = list.width(), h = list.height();
     QImage image(w, h, QImage::Format_BGR888);

@@ -18,7 +18,7 @@ class QPushButton;
 class QWidget;
 
 // Glyph numbers in use.
-enum TNEGlyph : int {
+enum GlyphId : int {
     glNone = -1,
     glHome = 1,
     glUp = 2,
@@ -60,9 +60,9 @@ QString GlyphResourceName(int index);
 void InitGlyphResources();
 
 // A list of equally sized images, each with the colour that stands for "transparent".
-class TNEImageList {
+class GlyphList {
 public:
-    TNEImageList(int width = 16, int height = 16) : width_(width), height_(height) {}
+    GlyphList(int width = 16, int height = 16) : width_(width), height_(height) {}
     int width() const { return width_; }
     int height() const { return height_; }
     int count() const { return int(images_.size()); }
@@ -93,7 +93,7 @@ void DrawGlyph(QImage &canvas, int x, int y, const QImage &glyph);
 
 // Adds to the list an image of its size filled with backColor with the glyph half shaded onto
 // it, centred ((W + (W & 1) - 16) / 2, (H + (H & 1) - 16) / 2); backColor is the mask.
-int AddCentredGlyph(TNEImageList &list, int index, TColor backColor, bool normal);
+int AddCentredGlyph(GlyphList &list, int index, TColor backColor, bool normal);
 
 // The button's icon becomes the glyph shaded onto the button face colour: the normal half for
 // the normal state, the disabled half for the disabled state.

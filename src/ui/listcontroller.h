@@ -14,9 +14,9 @@ class QTreeWidgetItem;
 class TNEListView;
 
 // The notification being sent (Notification() while observers run).
-enum TNEListNotification : quint8 { lcNone = 0, lcDestroying = 1, lcFindOpen = 2, lcFindClose = 3 };
+enum ListNotification : quint8 { lcNone = 0, lcDestroying = 1, lcFindOpen = 2, lcFindClose = 3 };
 
-class TNEListController : public TNEObject {
+class TNEListController : public Object {
 public:
     // Sets the view up (headers shown but not clickable, read-only, single whole-row
     // selection kept visible without focus, hot tracking, no grid) and becomes its controller.

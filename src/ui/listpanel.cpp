@@ -58,8 +58,8 @@ TNEListPanel::TNEListPanel(QWidget *parent)
     closeButton_->move(closeButton_->x(), 1);
     findNextButton_->SetActionLock(actionLock_);
     closeButton_->SetActionLock(actionLock_);
-    findNextButton_->SetOnClick(TNENotifyEvent(this, &TNEListPanel::FindNextClick));
-    closeButton_->SetOnClick(TNENotifyEvent(this, &TNEListPanel::CloseClick));
+    findNextButton_->SetOnClick(NotifyEvent(this, &TNEListPanel::FindNextClick));
+    closeButton_->SetOnClick(NotifyEvent(this, &TNEListPanel::CloseClick));
     connect(findEdit_, &QLineEdit::textChanged, this,
             [this](const QString &text) { RunGuarded([&] { FindTextChanged(text); }); });
     findBar_->hide();
@@ -72,7 +72,7 @@ TNEListPanel::~TNEListPanel()
     Unsubscribe();
 }
 
-TNEKeyEvent TNEListPanel::OwnKeyHandler() { return TNEKeyEvent(this, &TNEListPanel::FormKeyDownHook); }
+KeyEvent TNEListPanel::OwnKeyHandler() { return KeyEvent(this, &TNEListPanel::FormKeyDownHook); }
 
 bool TNEListPanel::FindBarOpen() const { return !findBar_->isHidden(); }
 
@@ -156,7 +156,7 @@ void TNEListPanel::paint(QPainter &painter)
         painter.fillRect(sidePanel_->width(), findBar_->height(), 1, 1, uicolors::Line);
 }
 
-void TNEListPanel::ControllerNotify(TNEObject *)
+void TNEListPanel::ControllerNotify(Object *)
 {
     if (!controller_)
         return;
@@ -230,7 +230,7 @@ void TNEListPanel::UnhookForm()
         SetFormKeyDown(hookedForm_, savedKeyDown_);
     SetFormKeyPreview(hookedForm_, savedKeyPreview_);
     hookedForm_ = nullptr;
-    savedKeyDown_ = TNEKeyEvent();
+    savedKeyDown_ = KeyEvent();
 }
 
 void TNEListPanel::FindTextChanged(const QString &text)
@@ -262,7 +262,7 @@ void TNEListPanel::ItemSelectChanged(QTreeWidgetItem *, bool selected)
 void TNEListPanel::FormKeyDownHook(QObject *sender, int &key, Qt::KeyboardModifiers modifiers)
 {
     // Closing the bar below forgets the saved handler; it is still the one to call.
-    const TNEKeyEvent saved = savedKeyDown_;
+    const KeyEvent saved = savedKeyDown_;
     int hidden = 0;
     switch (ShortCutFromKey(key, modifiers)) {
     case vkBack:

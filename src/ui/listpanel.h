@@ -14,7 +14,7 @@ class QTreeWidgetItem;
 class TNEActionLock;
 class TNEListController;
 class TNEListView;
-class TNEObject;
+class Object;
 class TNEToolBarHorz;
 class TNEToolStripButton;
 
@@ -49,7 +49,7 @@ protected:
     void paint(QPainter &painter) override;
 
 private:
-    void ControllerNotify(TNEObject *sender);
+    void ControllerNotify(Object *sender);
     void OpenFindBar();
     void CloseFindBar();
     void HookForm();
@@ -60,7 +60,7 @@ private:
     void FormKeyDownHook(QObject *sender, int &key, Qt::KeyboardModifiers modifiers);
     void ItemSelectChanged(QTreeWidgetItem *item, bool selected);
     void Unsubscribe();
-    TNEKeyEvent OwnKeyHandler();
+    KeyEvent OwnKeyHandler();
 
     QPointer<QWidget> sideControl_;
     TNEOutlinePanel *sidePanel_ = nullptr;
@@ -74,6 +74,6 @@ private:
     TNEListController *controller_ = nullptr;
     QMetaObject::Connection selectConnection_;
     QPointer<QWidget> hookedForm_;
-    TNEKeyEvent savedKeyDown_;
+    KeyEvent savedKeyDown_;
     bool savedKeyPreview_ = false;
 };

@@ -17,7 +17,7 @@ int nextViewNumber()
 
 } // namespace
 
-TNEListView::TNEListView(QWidget *parent) : QTreeWidget(parent), header_(new TNESortHeader(this))
+TNEListView::TNEListView(QWidget *parent) : QTreeWidget(parent), header_(new SortHeaderView(this))
 {
     setObjectName(QStringLiteral("TNEListView_%1").arg(nextViewNumber()));
     setHeader(header_);

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 class TNEListController;
-class TNESortHeader;
+class SortHeaderView;
 
 class TNEListView : public QTreeWidget {
     Q_OBJECT
@@ -16,7 +16,7 @@ public:
     // Tells the controller that its view goes.
     ~TNEListView() override;
 
-    TNESortHeader *SortHeader() const { return header_; }
+    SortHeaderView *SortHeader() const { return header_; }
     TNEListController *Controller() const { return controller_; }
     // Set by the controller that configures the view.
     void SetController(TNEListController *controller) { controller_ = controller; }
@@ -57,7 +57,7 @@ protected:
 private:
     void SetHotIndex(const QModelIndex &index);
 
-    TNESortHeader *header_;
+    SortHeaderView *header_;
     TNEListController *controller_ = nullptr;
     QPersistentModelIndex hotIndex_;
     bool hotTrack_ = false;

@@ -49,7 +49,7 @@ private:
 };
 
 // Sides of a TNEOutlinePanel's outline.
-enum TNEOutlineSide : int { osLeft = 1, osTop = 2, osRight = 4, osBottom = 8, osAll = 15 };
+enum OutlineSide : int { osLeft = 1, osTop = 2, osRight = 4, osBottom = 8, osAll = 15 };
 
 // A base panel framed by one-pixel lines on the sides in sides(), holding one inner control
 // laid out over the client area less those lines.

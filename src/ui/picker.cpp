@@ -123,7 +123,7 @@ int TNEPicker::Execute(int selected, const QString &items)
 
 void TNEPicker::Refill()
 {
-    TNEWaitCursor wait;
+    WaitCursor wait;
     listView_->setUpdatesEnabled(false);
     listView_->setSortingEnabled(false);
     listView_->clear();

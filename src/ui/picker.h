@@ -59,6 +59,6 @@ private:
     QString items_;
     int selected_ = -1;
     QPushButton *okButton_;
-    TNEImageList images_{16, 17};
+    GlyphList images_{16, 17};
     bool sorted_ = true;
 };

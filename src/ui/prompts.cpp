@@ -89,7 +89,7 @@ bool AskConfirmation(const QString &text, bool ask, bool defaultAnswer)
 
 QString ExceptionClassName(const std::exception &error)
 {
-    if (const auto *own = dynamic_cast<const ENEError *>(&error))
+    if (const auto *own = dynamic_cast<const Error *>(&error))
         return QString::fromLatin1(own->className());
     const char *mangled = typeid(error).name();
     int status = 0;
@@ -99,7 +99,7 @@ QString ExceptionClassName(const std::exception &error)
 
 void ReportError(const QString &text, const std::exception *error, bool show, int systemError)
 {
-    const auto *own = dynamic_cast<const ENEError *>(error);
+    const auto *own = dynamic_cast<const Error *>(error);
     if (systemError == 0 && own)
         systemError = own->systemError();
     const QString lastError = SystemErrorText(systemError);

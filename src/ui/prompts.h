@@ -20,7 +20,7 @@ bool AskConfirmation(const QString &text, bool ask, bool defaultAnswer);
 // exception when it has a message; "@" and the number of this report point; the system error
 // of the failure when there is one. Passes it to ReportMessage as an error.
 // The system error is systemError when not 0 (the caller passes the errno it saw at the failing
-// call), else the one the exception carries (ENEError::systemError). errno itself is never
+// call), else the one the exception carries (Error::systemError). errno itself is never
 // read here: at report time it holds whatever some earlier call left behind.
 void ReportError(const QString &text, const std::exception *error, bool show, int systemError = 0);
 

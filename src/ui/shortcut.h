@@ -17,7 +17,7 @@ constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
 
 // Virtual-key codes of the keys commands use.
-enum TNEVirtualKey : quint8 {
+enum VirtualKey : quint8 {
     vkBack = 0x08, vkTab = 0x09, vkReturn = 0x0D, vkEscape = 0x1B, vkSpace = 0x20,
     vkPrior = 0x21, vkNext = 0x22, vkEnd = 0x23, vkHome = 0x24,
     vkLeft = 0x25, vkUp = 0x26, vkRight = 0x27, vkDown = 0x28,

@@ -49,38 +49,38 @@ QImage shadeOverlay(const QImage &glyph)
 
 } // namespace
 
-TNESortHeader::TNESortHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+SortHeaderView::SortHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-const QImage &TNESortHeader::ArrowGlyph(quint8 direction)
+const QImage &SortHeaderView::ArrowGlyph(quint8 direction)
 {
     static const QImage down = makeArrow(0);
     static const QImage up = makeArrow(1);
     return direction == 0 ? down : up;
 }
 
-void TNESortHeader::UpdateSection(int column)
+void SortHeaderView::UpdateSection(int column)
 {
     if (column >= 0 && column < count())
         updateSection(column);
 }
 
-void TNESortHeader::SetSortColumn(int column)
+void SortHeaderView::SetSortColumn(int column)
 {
     UpdateSection(sortColumn_);
     sortColumn_ = column;
     UpdateSection(sortColumn_);
 }
 
-void TNESortHeader::SetSortDirection(quint8 direction)
+void SortHeaderView::SetSortDirection(quint8 direction)
 {
     sortDirection_ = direction;
     UpdateSection(sortColumn_);
 }
 
-QRect TNESortHeader::ArrowRect(const QRect &section, Qt::Alignment alignment, int captionWidth, int frameWidth)
+QRect SortHeaderView::ArrowRect(const QRect &section, Qt::Alignment alignment, int captionWidth, int frameWidth)
 {
     const int h = section.height();
     if (h < ArrowSize)
@@ -99,7 +99,7 @@ QRect TNESortHeader::ArrowRect(const QRect &section, Qt::Alignment alignment, in
     return QRect(x, section.top() + (h - ArrowSize) / 2, ArrowSize, ArrowSize);
 }
 
-QRect TNESortHeader::SortArrowRect() const
+QRect SortHeaderView::SortArrowRect() const
 {
     if (!model() || sortColumn_ < 0 || sortColumn_ >= count() || isSectionHidden(sortColumn_))
         return QRect();
@@ -111,7 +111,7 @@ QRect TNESortHeader::SortArrowRect() const
     return ArrowRect(section, alignment, fontMetrics().horizontalAdvance(caption), frame);
 }
 
-void TNESortHeader::paintEvent(QPaintEvent *event)
+void SortHeaderView::paintEvent(QPaintEvent *event)
 {
     QHeaderView::paintEvent(event);
     const QRect arrow = SortArrowRect();

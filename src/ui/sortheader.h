@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QRect>
 
-class TNESortHeader : public QHeaderView {
+class SortHeaderView : public QHeaderView {
     Q_OBJECT
 public:
-    explicit TNESortHeader(QWidget *parent = nullptr);
+    explicit SortHeaderView(QWidget *parent = nullptr);
 
     int SortColumn() const { return sortColumn_; }
     // 0 descending (arrow pointing down), 1 ascending (arrow up).

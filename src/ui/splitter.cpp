@@ -73,7 +73,7 @@ void TNEPanelSplitterButton::SetVertical(bool value)
     BuildArrow();
 }
 
-void TNEPanelSplitterButton::setHot(bool value)
+void TNEPanelSplitterButton::SetHot(bool value)
 {
     if (hot_ == value)
         return;
@@ -126,13 +126,13 @@ void TNEPanelSplitterButton::keyPressEvent(QKeyEvent *event)
 void TNEPanelSplitterButton::enterEvent(QEnterEvent *event)
 {
     TNEBasePanel::enterEvent(event);
-    setHot(true);
+    SetHot(true);
 }
 
 void TNEPanelSplitterButton::leaveEvent(QEvent *event)
 {
     TNEBasePanel::leaveEvent(event);
-    setHot(false);
+    SetHot(false);
 }
 
 void TNEPanelSplitterButton::focusInEvent(QFocusEvent *event)
@@ -207,7 +207,7 @@ void TNEPanelSplitter::SetActionLock(TNEActionLock *lock)
     ReplaceActionLock(lock_, lock);
 }
 
-void TNEPanelSplitter::SetOnClick(const TNENotifyEvent &handler)
+void TNEPanelSplitter::SetOnClick(const NotifyEvent &handler)
 {
     if (button_)
         button_->SetOnClick(handler);

@@ -17,15 +17,15 @@ class TNEPanelSplitterButton : public TNEBasePanel {
 public:
     explicit TNEPanelSplitterButton(TNEPanelSplitter *splitter, QWidget *parent);
 
-    TNENotifyEvent OnClick() const { return onClick_; }
-    void SetOnClick(const TNENotifyEvent &handler) { onClick_ = handler; }
+    NotifyEvent OnClick() const { return onClick_; }
+    void SetOnClick(const NotifyEvent &handler) { onClick_ = handler; }
     bool Collapsed() const { return collapsed_; }
     void SetCollapsed(bool value);
     bool Vertical() const { return vertical_; }
     // Vertical: 6 x 94; horizontal: 94 x 6. Redraws the arrow.
     void SetVertical(bool value);
     bool Hot() const { return hot_; }
-    void setHot(bool value);
+    void SetHot(bool value);
     const QImage &Glyph() const { return glyph_; }
     TNEPanelSplitter *Splitter() const { return splitter_; }
     // Draws the arrow at twice the size and reduces it into Glyph (Reduce2x).
@@ -43,7 +43,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    TNENotifyEvent onClick_;
+    NotifyEvent onClick_;
     bool collapsed_ = true;
     QImage glyph_;
     bool hot_ = false;
@@ -65,7 +65,7 @@ public:
     TNEActionLock *ActionLock() const { return lock_; }
     void SetActionLock(TNEActionLock *lock);
     TNEPanelSplitterButton *Button() const { return button_; }
-    void SetOnClick(const TNENotifyEvent &handler);
+    void SetOnClick(const NotifyEvent &handler);
     void SetCollapsed(bool value);
     bool IsCollapsed() const;
     QString HintText() const { return hintText_; }

@@ -34,7 +34,7 @@ void TNEToolStrip::AddControl(TNEToolStripControl *control)
 {
     if (!control)
         return;
-    control->setStrip(this);
+    control->SetStrip(this);
     control->setParent(buttonPanel_);
     if (auto *button = qobject_cast<TNEToolStripButton *>(control))
         button->SetActionLock(lock_);
@@ -112,7 +112,7 @@ void TNEToolStripButton::SetActive(bool value)
     update();
 }
 
-void TNEToolStripButton::setHot(bool value)
+void TNEToolStripButton::SetHot(bool value)
 {
     if (hot_ == value)
         return;
@@ -188,13 +188,13 @@ void TNEToolStripButton::mousePressEvent(QMouseEvent *event)
 void TNEToolStripButton::enterEvent(QEnterEvent *event)
 {
     TNEToolStripControl::enterEvent(event);
-    setHot(true);
+    SetHot(true);
 }
 
 void TNEToolStripButton::leaveEvent(QEvent *event)
 {
     TNEToolStripControl::leaveEvent(event);
-    setHot(false);
+    SetHot(false);
 }
 
 // --- TNEToolStripSplitter ---

@@ -17,7 +17,7 @@ class TNEToolStripControl : public TNEBasePanel {
 public:
     explicit TNEToolStripControl(QWidget *parent = nullptr);
     TNEToolStrip *Strip() const { return strip_; }
-    void setStrip(TNEToolStrip *strip) { strip_ = strip; }
+    void SetStrip(TNEToolStrip *strip) { strip_ = strip; }
 
 private:
     TNEToolStrip *strip_ = nullptr;
@@ -64,8 +64,8 @@ public:
 
     TNEActionLock *ActionLock() const { return lock_; }
     void SetActionLock(TNEActionLock *lock);
-    TNENotifyEvent OnClick() const { return onClick_; }
-    void SetOnClick(const TNENotifyEvent &handler) { onClick_ = handler; }
+    NotifyEvent OnClick() const { return onClick_; }
+    void SetOnClick(const NotifyEvent &handler) { onClick_ = handler; }
     QString Caption() const { return caption_; }
     void SetCaption(const QString &text);
     int GlyphIndex() const { return glyphIndex_; }
@@ -74,7 +74,7 @@ public:
     bool Active() const { return active_; }
     void SetActive(bool value);
     bool Hot() const { return hot_; }
-    void setHot(bool value);
+    void SetHot(bool value);
     const QImage &Glyph() const { return glyph_; }
 
     // Widens the button to its caption once, when its window is made.
@@ -94,7 +94,7 @@ private:
     void loadGlyph();
 
     TNEActionLock *lock_ = nullptr;
-    TNENotifyEvent onClick_;
+    NotifyEvent onClick_;
     QImage glyph_;
     QString caption_;
     int glyphIndex_ = -1;

@@ -3,12 +3,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-TNEWaitCursor::TNEWaitCursor()
+WaitCursor::WaitCursor()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-TNEWaitCursor::~TNEWaitCursor()
+WaitCursor::~WaitCursor()
 {
     QGuiApplication::restoreOverrideCursor();
 }

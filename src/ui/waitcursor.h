@@ -2,10 +2,10 @@
 // cursor before it, also when the guarded work raises.
 #pragma once
 
-class TNEWaitCursor {
+class WaitCursor {
 public:
-    TNEWaitCursor();
-    ~TNEWaitCursor();
-    TNEWaitCursor(const TNEWaitCursor &) = delete;
-    TNEWaitCursor &operator=(const TNEWaitCursor &) = delete;
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 };

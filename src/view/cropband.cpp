@@ -11,7 +11,7 @@ TNECropBand::TNECropBand(TNEImageOverlay *overlay, QWidget *parent) : QWidget(pa
     setMouseTracking(true); // the zone follows the pointer without a button
 }
 
-void TNECropBand::setZone(TNECropZone zone)
+void TNECropBand::SetZone(CropZone zone)
 {
     if (zone_ == zone)
         return;
@@ -44,14 +44,14 @@ void TNECropBand::paintEvent(QPaintEvent *)
 void TNECropBand::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    setZone(czMove);
+    SetZone(czMove);
 }
 
 void TNECropBand::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     if (!dragging_)
-        setZone(czNone);
+        SetZone(czNone);
 }
 
 void TNECropBand::mouseMoveEvent(QMouseEvent *event)
@@ -60,7 +60,7 @@ void TNECropBand::mouseMoveEvent(QMouseEvent *event)
     if (dragging_)
         DragTo(mapToParent(p)); // Qt keeps sending the moves here until the release
     else
-        setZone(CropZoneAt(p.x(), p.y(), width(), height()));
+        SetZone(CropZoneAt(p.x(), p.y(), width(), height()));
 }
 
 void TNECropBand::mousePressEvent(QMouseEvent *event)
@@ -69,7 +69,7 @@ void TNECropBand::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !overlay_ || !overlay_->Host())
         return;
     dragStart_ = event->position().toPoint();
-    setZone(CropZoneAt(dragStart_.x(), dragStart_.y(), width(), height()));
+    SetZone(CropZoneAt(dragStart_.x(), dragStart_.y(), width(), height()));
     dragging_ = true;
     aspect_ = overlay_->CropAspect();
     scrollOffset_ = overlay_->query().Scroll;
@@ -93,5 +93,5 @@ void TNECropBand::EndDrag(QPoint pointerInFrame)
     dragging_ = false;
     dragStart_ = QPoint();
     if (!rect().contains(pointerInFrame))
-        setZone(czNone);
+        SetZone(czNone);
 }

@@ -15,7 +15,7 @@ class TNECropBand : public QWidget {
 public:
     TNECropBand(TNEImageOverlay *overlay, QWidget *parent);
 
-    TNECropZone Zone() const { return zone_; }
+    CropZone Zone() const { return zone_; }
     double Aspect() const { return aspect_; }
     bool Dragging() const { return dragging_; }
     // The frame's edges in view coordinates.
@@ -35,10 +35,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void setZone(TNECropZone zone);
+    void SetZone(CropZone zone);
 
     TNEImageOverlay *overlay_;
-    TNECropZone zone_ = czNone;
+    CropZone zone_ = czNone;
     double aspect_ = 1.0;
     QPoint scrollOffset_;
     QPoint dragStart_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TNECropZone CropZoneAt(int x, int y, int w, int h)
+CropZone CropZoneAt(int x, int y, int w, int h)
 {
     if (x <= 9)
         return y < h / 2 ? czTopLeft : czBottomLeft;
@@ -17,19 +17,19 @@ TNECropZone CropZoneAt(int x, int y, int w, int h)
 
 namespace {
 
-bool dragsLeft(TNECropZone zone)
+bool dragsLeft(CropZone zone)
 {
     return zone == czTopLeft || zone == czBottomLeft;
 }
 
-bool dragsTop(TNECropZone zone)
+bool dragsTop(CropZone zone)
 {
     return zone == czTopLeft || zone == czTopRight;
 }
 
 // The dragged corner goes to p; then the frame keeps MinCropSide of width (else of height),
 // measured from the fixed edges.
-EdgeRect placeCorner(EdgeRect r, QPoint p, TNECropZone zone)
+EdgeRect placeCorner(EdgeRect r, QPoint p, CropZone zone)
 {
     (dragsLeft(zone) ? r.Left : r.Right) = p.x();
     (dragsTop(zone) ? r.Top : r.Bottom) = p.y();
@@ -48,7 +48,7 @@ EdgeRect placeCorner(EdgeRect r, QPoint p, TNECropZone zone)
 }
 
 // The dragged edges move out (never in) until width = height * aspect.
-EdgeRect growToAspect(EdgeRect r, TNECropZone zone, double aspect)
+EdgeRect growToAspect(EdgeRect r, CropZone zone, double aspect)
 {
     if (r.width() < r.height() * aspect) {
         const int w = RoundHalfEven(r.height() * aspect);
@@ -69,7 +69,7 @@ EdgeRect growToAspect(EdgeRect r, TNECropZone zone, double aspect)
 // r in picture coordinates (the picture spans 0..w, 0..h): an edge that left the picture is
 // pinned to it when its corner is being dragged (the neighbour edge follows the aspect),
 // otherwise the whole frame is shifted back.
-EdgeRect pullIntoPicture(EdgeRect r, TNECropZone zone, double aspect, QSize picture)
+EdgeRect pullIntoPicture(EdgeRect r, CropZone zone, double aspect, QSize picture)
 {
     const int w = picture.width(), h = picture.height();
     if (r.Left < 0) {
@@ -191,7 +191,7 @@ TNERectF CropRectToPicture(const EdgeRect &frame, QPoint scroll, double zoom)
                  (frame.Right + scroll.x()) / zoom, (frame.Bottom + scroll.y()) / zoom);
 }
 
-CropBandLook CropBandGeometry(int w, int h, TNECropZone zone)
+CropBandLook CropBandGeometry(int w, int h, CropZone zone)
 {
     CropBandLook look;
     look.outer = QRect(0, 0, w, h);

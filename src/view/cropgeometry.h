@@ -16,7 +16,7 @@ inline constexpr int MinCropSide = 24;
 
 // Where the pointer is on the frame: none, inside (moves the frame) or one of the corners
 // (each corner's zone also covers half of the two border strips that meet there).
-enum TNECropZone : int {
+enum CropZone : int {
     czNone = 0,
     czMove = 1,
     czTopLeft = 2,
@@ -43,12 +43,12 @@ struct EdgeRect {
 
 // The zone of a point in the frame's own coordinates (frame size w x h): a border strip of ten
 // pixels selects the nearest corner, the inside moves the frame.
-TNECropZone CropZoneAt(int x, int y, int w, int h);
+CropZone CropZoneAt(int x, int y, int w, int h);
 
 // What a drag needs besides the pointer: where it grabbed the frame, the aspect to keep
 // (width / height), the scroll position when it began, and the picture's size (the overlay).
 struct CropDrag {
-    TNECropZone zone = czNone;
+    CropZone zone = czNone;
     QPoint dragStart;    // pointer inside the frame when the button went down
     double aspect = 1.0; // width / height kept while resizing
     QPoint scrollOffset; // the view's scroll position when the drag began
@@ -85,4 +85,4 @@ struct CropBandLook {
     QRect moveMark;  // the inside's outline (3 pixels wide, its outer edge); empty otherwise
     QPolygon corner; // the corner's L; empty otherwise
 };
-CropBandLook CropBandGeometry(int w, int h, TNECropZone zone);
+CropBandLook CropBandGeometry(int w, int h, CropZone zone);

@@ -22,11 +22,11 @@ TNEEditToolBar::~TNEEditToolBar()
     if (!overlay_)
         return;
     // The overlay outlives the bar: it must not call back into it.
-    if (overlay_->OnBoundsChange == TNENotifyEvent(this, &TNEEditToolBar::overlayBoundsChanged))
+    if (overlay_->OnBoundsChange == NotifyEvent(this, &TNEEditToolBar::overlayBoundsChanged))
         overlay_->OnBoundsChange = {};
-    if (overlay_->OnCropChange == TNEActiveEvent(this, &TNEEditToolBar::overlayCropChanged))
+    if (overlay_->OnCropChange == ActiveEvent(this, &TNEEditToolBar::overlayCropChanged))
         overlay_->OnCropChange = {};
-    if (overlay_->OnOrientationChange == TNEActiveEvent(this, &TNEEditToolBar::overlayOrientationChanged))
+    if (overlay_->OnOrientationChange == ActiveEvent(this, &TNEEditToolBar::overlayOrientationChanged))
         overlay_->OnOrientationChange = {};
 }
 
@@ -51,9 +51,9 @@ void TNEEditToolBar::setUp()
     setInnerControl(bar_);
     if (!overlay_)
         return;
-    overlay_->OnBoundsChange = TNENotifyEvent(this, &TNEEditToolBar::overlayBoundsChanged);
-    overlay_->OnCropChange = TNEActiveEvent(this, &TNEEditToolBar::overlayCropChanged);
-    overlay_->OnOrientationChange = TNEActiveEvent(this, &TNEEditToolBar::overlayOrientationChanged);
+    overlay_->OnBoundsChange = NotifyEvent(this, &TNEEditToolBar::overlayBoundsChanged);
+    overlay_->OnCropChange = ActiveEvent(this, &TNEEditToolBar::overlayCropChanged);
+    overlay_->OnOrientationChange = ActiveEvent(this, &TNEEditToolBar::overlayOrientationChanged);
     // The commands start from the overlay's present state.
     overlayBoundsChanged(overlay_);
     overlayCropChanged(overlay_, overlay_->CropActive());
@@ -126,10 +126,10 @@ TNEEditZoomBar::TNEEditZoomBar(QWidget *parent)
 {
     minus_->SetGlyphIndex(glPrevious);
     minus_->move(1, 1);
-    minus_->SetOnClick(TNENotifyEvent(this, &TNEEditZoomBar::ZoomOut));
+    minus_->SetOnClick(NotifyEvent(this, &TNEEditZoomBar::ZoomOut));
     plus_->SetGlyphIndex(glNext);
-    plus_->SetOnClick(TNENotifyEvent(this, &TNEEditZoomBar::ZoomIn));
-    scale_->OnMouseDown = TNEMethod<void(QObject *, Qt::MouseButton, int)>(this, &TNEEditZoomBar::scaleMouseDown);
+    plus_->SetOnClick(NotifyEvent(this, &TNEEditZoomBar::ZoomIn));
+    scale_->OnMouseDown = Method<void(QObject *, Qt::MouseButton, int)>(this, &TNEEditZoomBar::scaleMouseDown);
     resize(scale_->sizeHint().width() + 54, EditBarsSide + 1);
     hide();
 }
@@ -142,7 +142,7 @@ double TNEEditZoomBar::Zoom() const
 void TNEEditZoomBar::SetZoom(double x)
 {
     if (x >= 0.1 && x <= 4.0) {
-        scale_->setZoom(x);
+        scale_->SetZoom(x);
         if (OnChange)
             OnChange(this);
         minus_->SetActive(x >= 0.2);
@@ -174,7 +174,7 @@ void TNEEditZoomBar::scaleMouseDown(QObject *, Qt::MouseButton button, int x)
     // left one sets the zoom under the pointer, rounded to a tenth.
     pressedButton_ = button;
     pressedX_ = x;
-    ExecuteLocked(lock_, TNENotifyEvent(this, &TNEEditZoomBar::applyScalePress), this);
+    ExecuteLocked(lock_, NotifyEvent(this, &TNEEditZoomBar::applyScalePress), this);
 }
 
 void TNEEditZoomBar::applyScalePress(QObject *)

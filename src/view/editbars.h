@@ -37,8 +37,8 @@ public:
     // The two commands (their handlers are also their identities in the controller).
     void ToggleCrop(QObject *sender);
     void ToggleFlip(QObject *sender);
-    TNENotifyEvent CropCommand() { return TNENotifyEvent(this, &TNEEditToolBar::ToggleCrop); }
-    TNENotifyEvent FlipCommand() { return TNENotifyEvent(this, &TNEEditToolBar::ToggleFlip); }
+    NotifyEvent CropCommand() { return NotifyEvent(this, &TNEEditToolBar::ToggleCrop); }
+    NotifyEvent FlipCommand() { return NotifyEvent(this, &TNEEditToolBar::ToggleFlip); }
     // Enables the flip command exactly when a flipped frame of at least 24 pixels fits (and
     // turns the frame back when it does not).
     void UpdateFlipCommand();
@@ -82,7 +82,7 @@ public:
     TNEToolStripButton *PlusButton() const { return plus_; }
     TNEZoomScale *Scale() const { return scale_; }
 
-    TNENotifyEvent OnChange;
+    NotifyEvent OnChange;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -116,7 +116,7 @@ public:
     void SetLock(TNEActionLock *lock);
 
     // After the edit bars were shown or hidden (the bars follow right after).
-    TNENotifyEvent OnVisibleChanged;
+    NotifyEvent OnVisibleChanged;
 
     void setVisible(bool visible) override;
     QSize sizeHint() const override { return QSize(EditBarsSide, EditBarsSide); }

@@ -24,7 +24,7 @@ void TagPixelRatio(QImage &picture, qreal ratio);
 inline constexpr TColor ViewBackColor = 0xF6F3F1; // RGB(241, 243, 246) as 0x00BBGGRR
 
 // The view's DisplayResult: (folder, attribute record).
-using TNEHandBackEvent = TNEMethod<void(const QString &folder, const TNEImageAttr &attr)>;
+using HandBackEvent = Method<void(const QString &folder, const TNEImageAttr &attr)>;
 
 class TNETransformImageThread : public TNESimpleThread {
 public:
@@ -38,7 +38,7 @@ public:
     int SamplingRadius = 3;
     TNESizeF ClipSize;          // size of the finished picture
     bool Done = false;          // the job has ended: stopped, or handed back
-    TNEHandBackEvent HandBack;  // runs on the GUI thread
+    HandBackEvent HandBack;  // runs on the GUI thread
     TNERowProgressEvent Progress; // runs on the worker, and once on the GUI thread at the end
     TNESizeF RotatedSize;       // size of the rotated picture's bounding box
     const QImage *Source = nullptr; // not owned

@@ -25,9 +25,9 @@ TNEImageOverlay::~TNEImageOverlay()
     delete videoPlayer_.data();
 }
 
-TNEOverlayQuery TNEImageOverlay::query() const
+OverlayQueryResult TNEImageOverlay::query() const
 {
-    return host_ ? host_->OverlayQuery() : TNEOverlayQuery{};
+    return host_ ? host_->OverlayQuery() : OverlayQueryResult{};
 }
 
 double TNEImageOverlay::CropAspect() const
@@ -45,7 +45,7 @@ TNERectF TNEImageOverlay::CropRectInPicture() const
 {
     if (!cropActive_ || !cropBand_)
         return TNERectF{};
-    const TNEOverlayQuery q = query();
+    const OverlayQueryResult q = query();
     return CropRectToPicture(cropBand_->Edges(), q.Scroll, q.Zoom);
 }
 

@@ -24,7 +24,7 @@
 #include <QWidget>
 
 // What the overlay asks of the view it lies in.
-struct TNEOverlayQuery {
+struct OverlayQueryResult {
     double Aspect = 1.0; // width / height of the loaded picture; 1.0 when there is none
     QPoint Scroll;       // the view's scroll position (toolkit units)
     // Toolkit units of the view per pixel of the loaded picture: the view's zoom factor divided
@@ -34,15 +34,15 @@ struct TNEOverlayQuery {
 };
 
 // The view side of the overlay (the image view implements it; tests use a double).
-class TNEOverlayHost {
+class OverlayHost {
 public:
-    virtual ~TNEOverlayHost() = default;
-    virtual TNEOverlayQuery OverlayQuery() const = 0;
+    virtual ~OverlayHost() = default;
+    virtual OverlayQueryResult OverlayQuery() const = 0;
     // A click on the picture: the view's own click.
     virtual void OverlayClick() = 0;
 };
 
-using TNEActiveEvent = TNEMethod<void(QObject *sender, bool value)>;
+using ActiveEvent = Method<void(QObject *sender, bool value)>;
 
 class TNEImageOverlay : public QWidget {
     Q_OBJECT
@@ -51,8 +51,8 @@ public:
     ~TNEImageOverlay() override;
 
     // The view the overlay serves (none: no drags, no clicks, a neutral query).
-    TNEOverlayHost *Host() const { return host_; }
-    void SetHost(TNEOverlayHost *host) { host_ = host; }
+    OverlayHost *Host() const { return host_; }
+    void SetHost(OverlayHost *host) { host_ = host; }
 
     // The view's OnImageShown: the overlay takes the picture's bounds (view coordinates), the
     // crop frame is shifted by the scroll delta (new - old scroll position) so that it keeps its
@@ -79,17 +79,17 @@ public:
     double QueryZoom() const { return query().Zoom; }
     // The aspect the frame keeps: the picture's, inverted while flipped.
     double CropAspect() const;
-    TNEOverlayQuery query() const;
+    OverlayQueryResult query() const;
 
     bool HasVideoPlayer() const { return !videoPlayer_.isNull(); }
     TNEVideoPlayer *VideoPlayer() const { return videoPlayer_; }
     TNECropBand *CropBand() const { return cropBand_; }
 
     // Events (set by the edit tool bar and the main window).
-    TNENotifyEvent OnBoundsChange;     // after the overlay took the picture's bounds
-    TNEActiveEvent OnCropChange;       // after the frame was made or removed
-    TNEActiveEvent OnOrientationChange; // after FlipOrientation changed
-    TNENotifyEvent OnPlay;             // the play control was pressed (sender: the control)
+    NotifyEvent OnBoundsChange;     // after the overlay took the picture's bounds
+    ActiveEvent OnCropChange;       // after the frame was made or removed
+    ActiveEvent OnOrientationChange; // after FlipOrientation changed
+    NotifyEvent OnPlay;             // the play control was pressed (sender: the control)
 
 protected:
     bool event(QEvent *event) override;
@@ -104,7 +104,7 @@ private:
 
     QPointer<TNECropBand> cropBand_;
     bool flipOrientation_ = false;
-    TNEOverlayHost *host_ = nullptr;
+    OverlayHost *host_ = nullptr;
     bool resetFlag_ = true;
     bool cropActive_ = false;
     QPointer<TNEVideoPlayer> videoPlayer_;

@@ -57,12 +57,12 @@ TNEImageView::TNEImageView(QWidget *parent)
     palette.setColor(QPalette::Window, uicolors::ViewBack);
     viewport()->setPalette(palette);
     viewport()->setAutoFillBackground(true);
-    picture_ = new TNEPictureBox(viewport());
+    picture_ = new PictureBox(viewport());
     picture_->setGeometry(0, 0, 0, 0);
     overlay_ = new TNEImageOverlay(viewport());
     overlay_->setGeometry(0, 0, 0, 0);
     overlay_->SetHost(this);
-    OnImageShown = TNEImageShownEvent(this, &TNEImageView::showOnOverlay);
+    OnImageShown = ImageShownEvent(this, &TNEImageView::showOnOverlay);
 }
 
 TNEImageView::~TNEImageView()
@@ -233,7 +233,7 @@ void TNEImageView::loadWorkSource(const QString &folder, const TNEImageAttr &att
     const QString path = folder + attr.FileName;
     if (!QFileInfo::exists(path))
         return;
-    TNEWaitCursor wait;
+    WaitCursor wait;
     // Always a fresh bitmap: a clip whose frame cannot be captured leaves the bitmap it is
     // given as it was.
     QImage fresh;
@@ -257,7 +257,7 @@ void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &att
     job->SamplingRadius = samplingRadius_;
     job->RotatedSize = size.rotated;
     job->ClipSize = size.clip;
-    job->HandBack = TNEHandBackEvent(this, &TNEImageView::handBack);
+    job->HandBack = HandBackEvent(this, &TNEImageView::handBack);
     job->Progress = [this](int row, int rowCount, bool &stop) { forwardProgress(row, rowCount, stop); };
     job->Source = &workSource_;
     job->StartRow = startRow;
@@ -320,7 +320,7 @@ void TNEImageView::StartPrefetch()
 
 void TNEImageView::StopPrefetch()
 {
-    TNEWaitCursor wait;
+    WaitCursor wait;
     prefetchManager_->Cancel();
     if (!prefetchManager_->WaitIdle(stopLimit_))
         throw ENELockedThreadErr(QStringLiteral("Image thread is locked (P)"));
@@ -329,7 +329,7 @@ void TNEImageView::StopPrefetch()
 void TNEImageView::StopTransform()
 {
     {
-        TNEWaitCursor wait;
+        WaitCursor wait;
         transformManager_->Cancel();
         if (!transformManager_->WaitIdle(stopLimit_))
             throw ENELockedThreadErr(QStringLiteral("Image thread is locked (T)"));
@@ -407,7 +407,7 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
     ORBEL_ASSERT_GUI_THREAD();
     QPointF offset;
     {
-        TNEWaitCursor wait;
+        WaitCursor wait;
         offset = centreOffset();
         resetScroll_ = false;
         overlay_->ResetOverlay(false);
@@ -420,7 +420,7 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
             picture_->ClearBitmap();
         else
             picture_->SetBitmap(std::exchange(workResult_, QImage()), PixelRatio());
-        setPictureSize(TNEPictureBox::LogicalSize(picture_->Bitmap().size(), PixelRatio()));
+        setPictureSize(PictureBox::LogicalSize(picture_->Bitmap().size(), PixelRatio()));
         previousAttr_ = attr_;
         previousFolder_ = folder_;
         previousSettings_ = currentSettings();
@@ -529,7 +529,7 @@ void TNEImageView::CheckShownSize()
         OnNeedsRefresh(this);
 }
 
-void TNEImageView::showOnOverlay(TNEPictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint,
+void TNEImageView::showOnOverlay(PictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint,
                                  const TNEImageAttr &attr)
 {
     // The play control reads the picture's scale factor to find the pixels beneath it.
@@ -539,9 +539,9 @@ void TNEImageView::showOnOverlay(TNEPictureBox *picture, TNESizeMode fitMode, QP
     overlay_->ImageShown(picture->geometry(), bitmap, fitMode, scrollDelta, attr);
 }
 
-TNEOverlayQuery TNEImageView::OverlayQuery() const
+OverlayQueryResult TNEImageView::OverlayQuery() const
 {
-    TNEOverlayQuery query;
+    OverlayQueryResult query;
     query.Aspect = loaded_.isNull() ? 1.0 : double(loaded_.width()) / loaded_.height();
     query.Scroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     query.Zoom = zoomFactor_ / PixelRatio();

@@ -23,20 +23,20 @@
 #include <QString>
 #include <memory>
 
-class TNEPictureBox;
+class PictureBox;
 class TNESimpleThreadManager;
 class TNEPrefetchImageThread;
 
 // A job that did not become idle within the stop limit after a cancel.
-ORBEL_ERROR_CLASS(ENELockedThreadErr, ENEError);
+ORBEL_ERROR_CLASS(ENELockedThreadErr, Error);
 
-using TNEImageInfoEvent = TNEMethod<void(const TNEImageAttr &attr, int width, int height)>;
+using ImageInfoEvent = Method<void(const TNEImageAttr &attr, int width, int height)>;
 // (picture control, fit mode, scroll delta = new - old position, picture origin, record)
-using TNEImageShownEvent =
-    TNEMethod<void(TNEPictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
+using ImageShownEvent =
+    Method<void(PictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
                    const TNEImageAttr &attr)>;
 
-class TNEImageView : public QAbstractScrollArea, public TNEOverlayHost {
+class TNEImageView : public QAbstractScrollArea, public OverlayHost {
     Q_OBJECT
 public:
     // How far the arrow keys scroll.
@@ -91,7 +91,7 @@ public:
     const TNEImageAttr &Attr() const { return attr_; }
     const QString &Folder() const { return folder_; }
     const QImage &Loaded() const { return loaded_; }
-    TNEPictureBox *Picture() const { return picture_; }
+    PictureBox *Picture() const { return picture_; }
     double ShownZoom() const { return shownZoom_; }
     bool Busy() const { return busy_; }
     int PendingShows() const { return pendingShows_; }
@@ -110,19 +110,19 @@ public:
     void SetThreadStopLimit(int milliseconds) { stopLimit_ = milliseconds; }
 
     // The overlay's questions.
-    TNEOverlayQuery OverlayQuery() const override;
+    OverlayQueryResult OverlayQuery() const override;
     void OverlayClick() override;
     // The view's click: ignored while a picture is being displayed; otherwise the view takes
     // the focus and OnClick runs.
     void Click();
 
-    TNENotifyEvent OnStarting;     // at the start of every ShowImage
+    NotifyEvent OnStarting;     // at the start of every ShowImage
     TNERowProgressEvent OnProgress; // worker thread per row; GUI thread with (0, 0, true) at the end
-    TNEImageInfoEvent OnImageInfo; // the source of a show request and its pixel size
-    TNENotifyEvent OnNeedsRefresh; // the shown picture no longer has the needed size
-    TNEImageShownEvent OnImageShown; // after every display; the overlay's handler at start
-    TNENotifyEvent OnFocusChange;  // after the view gained or lost the focus
-    TNENotifyEvent OnClick;
+    ImageInfoEvent OnImageInfo; // the source of a show request and its pixel size
+    NotifyEvent OnNeedsRefresh; // the shown picture no longer has the needed size
+    ImageShownEvent OnImageShown; // after every display; the overlay's handler at start
+    NotifyEvent OnFocusChange;  // after the view gained or lost the focus
+    NotifyEvent OnClick;
     // The prefetch job's rows as it finishes them (Row = rows done), on its worker thread;
     // setting Stop ends the prefetch after that row. Taken when a prefetch starts.
     TNERowProgressEvent OnPrefetchProgress;
@@ -172,7 +172,7 @@ private:
     void reportEnd();
     void forwardProgress(int row, int rowCount, bool &stop);
     int scrollBarExtent() const;
-    void showOnOverlay(TNEPictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
+    void showOnOverlay(PictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
                        const TNEImageAttr &attr);
 
     bool liveResize_ = true;
@@ -180,7 +180,7 @@ private:
     QImage loaded_;
     QString folder_;
     double shownZoom_ = 1.0;
-    TNEPictureBox *picture_ = nullptr;
+    PictureBox *picture_ = nullptr;
     TNEImageOverlay *overlay_ = nullptr;
     TNESizeMode fitMode_ = smFitSize;
     bool resetScroll_ = true;

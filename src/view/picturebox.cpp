@@ -6,12 +6,12 @@
 #include <QPaintEvent>
 #include <cmath>
 
-TNEPictureBox::TNEPictureBox(QWidget *parent) : QWidget(parent)
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TNEPictureBox::SetBitmap(QImage bitmap, qreal ratio)
+void PictureBox::SetBitmap(QImage bitmap, qreal ratio)
 {
     bitmap_ = std::move(bitmap);
     ratio_ = ratio;
@@ -21,20 +21,20 @@ void TNEPictureBox::SetBitmap(QImage bitmap, qreal ratio)
     update();
 }
 
-void TNEPictureBox::ClearBitmap()
+void PictureBox::ClearBitmap()
 {
     bitmap_ = QImage();
     update();
 }
 
-QSize TNEPictureBox::LogicalSize(QSize pixels, qreal ratio)
+QSize PictureBox::LogicalSize(QSize pixels, qreal ratio)
 {
     if (pixels.isEmpty())
         return QSize(0, 0);
     return QSize(int(std::ceil(pixels.width() / ratio - 1e-9)), int(std::ceil(pixels.height() / ratio - 1e-9)));
 }
 
-void TNEPictureBox::paintEvent(QPaintEvent *event)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QColor back = uicolors::ViewBack;

@@ -1,4 +1,4 @@
-// TNEPictureBox: the child of the image view that shows the prepared picture. The picture is
+// PictureBox: the child of the image view that shows the prepared picture. The picture is
 // kept in device pixels and carries the screen's scale factor as its device pixel ratio, so it
 // is painted one picture pixel per screen pixel; the box is as large as the picture in toolkit
 // units (rounded up).
@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QWidget>
 
-class TNEPictureBox : public QWidget {
+class PictureBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TNEPictureBox(QWidget *parent = nullptr);
+    explicit PictureBox(QWidget *parent = nullptr);
 
     const QImage &Bitmap() const { return bitmap_; }
     // Shares the picture's pixels (no copy) and paints it one pixel per screen pixel at the

@@ -150,7 +150,7 @@ void TNEVideoPlayer::build()
     normalImage_.setDevicePixelRatio(ratio);
 }
 
-void TNEVideoPlayer::setHover(bool value)
+void TNEVideoPlayer::SetHover(bool value)
 {
     if (hover_ == value)
         return;
@@ -169,13 +169,13 @@ void TNEVideoPlayer::paintEvent(QPaintEvent *)
 void TNEVideoPlayer::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    setHover(true);
+    SetHover(true);
 }
 
 void TNEVideoPlayer::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    setHover(false);
+    SetHover(false);
 }
 
 void TNEVideoPlayer::mousePressEvent(QMouseEvent *event)

@@ -50,7 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void setHover(bool value);
+    void SetHover(bool value);
     void build();
     QImage background(qreal ratio) const;
 

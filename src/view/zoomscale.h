@@ -34,14 +34,14 @@ public:
     explicit TNEZoomScale(QWidget *parent = nullptr);
 
     double Zoom() const { return zoom_; }
-    void setZoom(double zoom) { zoom_ = zoom; }
+    void SetZoom(double zoom) { zoom_ = zoom; }
     double HalfThumb() const { return halfThumb_; }
     double XToZoom(int x) const { return ::XToZoom(x, width(), halfThumb_); }
     int ZoomToX(double zoom) const { return ::ZoomToX(zoom, width(), halfThumb_); }
     QSize sizeHint() const override { return ZoomScaleSizeHint(); }
 
     // A mouse button went down on the scale at x (the zoom bar decides what it means).
-    TNEMethod<void(QObject *sender, Qt::MouseButton button, int x)> OnMouseDown;
+    Method<void(QObject *sender, Qt::MouseButton button, int x)> OnMouseDown;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Item : TNEObject {
+struct Item : Object {
     Item(int key, int id, int *alive = nullptr) : key(key), id(id), alive(alive)
     {
         if (alive)
@@ -30,7 +30,7 @@ struct Item : TNEObject {
 
 struct ByKey {
     int calls = 0;
-    int compare(TNEObject *a, TNEObject *b)
+    int compare(Object *a, Object *b)
     {
         ++calls;
         return static_cast<Item *>(a)->key - static_cast<Item *>(b)->key;
@@ -46,7 +46,7 @@ struct ChangeLog {
         if (container)
             container->Observers().Unsubscribe({this, &ChangeLog::changed});
     }
-    void changed(TNEObject *owner)
+    void changed(Object *owner)
     {
         EXPECT_EQ(owner, container);
         auto *c = static_cast<TNEAbstractContainer *>(owner);
@@ -153,7 +153,7 @@ struct Visitor {
     int stopAt = -1;
     bool addInside = false;
     bool throwInside = false;
-    void visit(int index, TNEObject *item, void *arg, bool &stop)
+    void visit(int index, Object *item, void *arg, bool &stop)
     {
         EXPECT_EQ(arg, this);
         EXPECT_TRUE(container->Locked());
@@ -231,7 +231,7 @@ TEST(ObjectContainer, OwnedItemsAreFreedOnDeleteClearAndDestruction)
 
 struct FailingListener {
     int calls = 0;
-    void changed(TNEObject *)
+    void changed(Object *)
     {
         if (++calls == 2)
             throw ENEInvalidElementErr();
@@ -368,7 +368,7 @@ TEST(OrganizedContainer, ResortAndAssignSortedEqualOneAtATimeAdd)
         TNEOrganizedContainer bulk;
         bulk.SetComparer(byKey.method());
         ChangeLog bulkLog(bulk);
-        bulk.AssignSorted(std::vector<TNEObject *>(sorted.begin(), sorted.end()));
+        bulk.AssignSorted(std::vector<Object *>(sorted.begin(), sorted.end()));
         EXPECT_EQ(ids(bulk), expected);
         EXPECT_EQ(bulkLog.changes, (std::vector<C>{{ccNone, 0, n}}));
         const int a = std::max(1, static_cast<int>(std::nearbyint(n * 0.5)));
@@ -401,7 +401,7 @@ TEST(OrganizedContainer, AssignSortedFreesOnlyDroppedOwnedItems)
     struct LockedTry {
         bool *locked;
         TNEOrganizedContainer *c;
-        void visit(int, TNEObject *, void *, bool &stop)
+        void visit(int, Object *, void *, bool &stop)
         {
             stop = true;
             try {

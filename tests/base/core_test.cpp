@@ -21,7 +21,7 @@ TEST(Error, CarriesClassNameAndMessage)
 {
     try {
         throw ETestFixedErr();
-    } catch (const ENEError &e) {
+    } catch (const Error &e) {
         EXPECT_STREQ(e.className(), "ETestFixedErr");
         EXPECT_EQ(e.message(), "Fixed text");
         EXPECT_EQ(e.report(), "ETestFixedErr: Fixed text");
@@ -32,7 +32,7 @@ TEST(Error, CarriesClassNameAndMessage)
 TEST(Method, EqualOnlyForSameObjectAndMember)
 {
     Counter a, b;
-    using M = TNEMethod<int(int)>;
+    using M = Method<int(int)>;
     const M aAdd(&a, &Counter::add), aAdd2(&a, &Counter::add), aTwice(&a, &Counter::twice), bAdd(&b, &Counter::add);
     EXPECT_TRUE(aAdd == aAdd2);
     EXPECT_FALSE(aAdd == aTwice);

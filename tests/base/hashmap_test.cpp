@@ -68,14 +68,14 @@ void checkTree(const TNEGenericTree &tree, const std::map<int32_t, void *> &expe
     ASSERT_EQ(tree.Count(), static_cast<int>(expected.size()));
     // In-order walk forwards and backwards.
     auto it = expected.begin();
-    for (TNEPosition p = tree.First(); !p.AtEnd(); p = tree.Next(p), ++it) {
+    for (HashPosition p = tree.First(); !p.AtEnd(); p = tree.Next(p), ++it) {
         ASSERT_NE(it, expected.end());
         EXPECT_EQ(static_cast<Node *>(p.Node)->Key, it->first);
         EXPECT_EQ(static_cast<Node *>(p.Node)->Value, it->second);
     }
     EXPECT_EQ(it, expected.end());
     auto rit = expected.rbegin();
-    for (TNEPosition p = tree.Last(); !p.AtEnd(); p = tree.Prev(p), ++rit) {
+    for (HashPosition p = tree.Last(); !p.AtEnd(); p = tree.Prev(p), ++rit) {
         ASSERT_NE(rit, expected.rend());
         EXPECT_EQ(static_cast<Node *>(p.Node)->Key, rit->first);
     }
@@ -98,7 +98,7 @@ TEST(GenericTree, RandomInsertDeleteKeepsInvariants)
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         ReleaseLog log;
-        TNEGenericTree tree(TNEReleaseMethod(&log, &ReleaseLog::release));
+        TNEGenericTree tree(ReleaseMethod(&log, &ReleaseLog::release));
         std::map<int32_t, void *> expected;
         const int range = round % 2 ? 64 : 100000; // small range: many replacements and misses
         std::uniform_int_distribution<int32_t> key(-range, range);
@@ -172,14 +172,14 @@ TEST(GenericTree, SuccessorAndPredecessorEndAtNil)
 
 struct NotifyCount {
     int calls = 0;
-    void changed(TNEObject *) { ++calls; }
+    void changed(Object *) { ++calls; }
 };
 
 TEST(GenericTree, PutNullRemovesAndNotifies)
 {
     ReleaseLog log;
     NotifyCount notes;
-    TNEGenericTree tree(TNEReleaseMethod(&log, &ReleaseLog::release));
+    TNEGenericTree tree(ReleaseMethod(&log, &ReleaseLog::release));
     tree.Observers().Subscribe(TNEObservationPoint::Listener(&notes, &NotifyCount::changed));
     tree.Put(4, valueOf(40));
     tree.Put(9, valueOf(90));
@@ -211,7 +211,7 @@ struct ThrowingRelease {
 TEST(GenericTree, ReleaseErrorsDoNotStopFreeing)
 {
     ThrowingRelease thrower;
-    TNEGenericTree tree(TNEReleaseMethod(&thrower, &ThrowingRelease::release));
+    TNEGenericTree tree(ReleaseMethod(&thrower, &ThrowingRelease::release));
     for (int k = 0; k < 10; ++k)
         tree.Insert(k, valueOf(k + 1));
     EXPECT_THROW(tree.Insert(3, valueOf(99)), std::runtime_error);
@@ -306,7 +306,7 @@ TEST(GenericHash, CollidingKeysShareAChain)
     ASSERT_EQ(static_cast<uint32_t>(NEKeyHash(first.constData(), 12)), 0x69FD7E73u);
     ASSERT_EQ(static_cast<uint32_t>(NEKeyHash(second.constData(), 12)), 0x69FD7E73u);
     ValueReleases log;
-    TNEGenericHash map(TNEReleaseMethod(&log, &ValueReleases::release));
+    TNEGenericHash map(ReleaseMethod(&log, &ValueReleases::release));
     map.Put(first.constData(), 12, valueOf(1));
     map.Put(second.constData(), 12, valueOf(2));
     map.Put("zz", 2, valueOf(3));
@@ -316,9 +316,9 @@ TEST(GenericHash, CollidingKeysShareAChain)
 
     // Within a chain the newest key comes first, forwards and backwards.
     std::vector<void *> forward, backward;
-    for (TNEPosition p = map.First(); !p.AtEnd(); p = map.Next(p))
+    for (HashPosition p = map.First(); !p.AtEnd(); p = map.Next(p))
         forward.push_back(map.ValueAt(p));
-    for (TNEPosition p = map.Last(); !p.AtEnd(); p = map.Prev(p))
+    for (HashPosition p = map.Last(); !p.AtEnd(); p = map.Prev(p))
         backward.insert(backward.begin(), map.ValueAt(p));
     EXPECT_EQ(forward, backward);
     ASSERT_EQ(forward.size(), 3u);
@@ -350,7 +350,7 @@ TEST(GenericHash, CollidingKeysShareAChain)
 TEST(GenericHash, ReplacingReleasesOldValueOnce)
 {
     ValueReleases log;
-    TNEGenericHash map(TNEReleaseMethod(&log, &ValueReleases::release));
+    TNEGenericHash map(ReleaseMethod(&log, &ValueReleases::release));
     map.Put("key", 3, valueOf(1));
     map.Put("key", 3, valueOf(2));
     EXPECT_EQ(map.Count(), 1);
@@ -362,7 +362,7 @@ TEST(GenericHash, ReplacingReleasesOldValueOnce)
     EXPECT_EQ(map.Get("key", 3), nullptr);
 }
 
-struct Tracked : TNEObject {
+struct Tracked : Object {
     explicit Tracked(int &alive) : alive_(alive) { ++alive_; }
     ~Tracked() override { --alive_; }
     int &alive_;
@@ -373,7 +373,7 @@ struct ObjectFreer {
     void release(int32_t, void **value)
     {
         ++calls;
-        delete static_cast<TNEObject *>(*value);
+        delete static_cast<Object *>(*value);
         *value = nullptr;
     }
 };
@@ -383,7 +383,7 @@ TEST(StringMap, DestroyingFreesEveryObjectOnce)
     int alive = 0;
     ObjectFreer freer;
     {
-        TNEMap_StringToObject map(TNEReleaseMethod(&freer, &ObjectFreer::release));
+        TNEMap_StringToObject map(ReleaseMethod(&freer, &ObjectFreer::release));
         for (int i = 0; i < 50; ++i)
             map.Put(QString::number(i), new Tracked(alive));
         map.Put("7", new Tracked(alive)); // replacement frees the old one
@@ -405,10 +405,10 @@ TEST(StringMap, ObjectMapKeysAndValues)
     EXPECT_EQ(map.Get("a"), &a);
     EXPECT_EQ(map.Get("c"), nullptr);
     TNEGenericIterator it(map);
-    std::map<QString, TNEObject *> seen;
+    std::map<QString, Object *> seen;
     for (it.First(); !it.Eof(); it.Next())
         seen[map.KeyAt(it)] = map.ValueAt(it);
-    EXPECT_EQ(seen, (std::map<QString, TNEObject *>{{"a", &a}, {"b", &b}}));
+    EXPECT_EQ(seen, (std::map<QString, Object *>{{"a", &a}, {"b", &b}}));
     EXPECT_EQ(map.KeyAt(it), QString()); // at the end
     EXPECT_EQ(map.ValueAt(it), nullptr);
 }

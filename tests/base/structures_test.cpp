@@ -128,7 +128,7 @@ TEST(SimpleList, RemoveFirstUnderTheCursor)
 
 TEST(ObjectList, FirstInFirstOut)
 {
-    TNEObject a, b, c;
+    Object a, b, c;
     TNEObjectList queue;
     queue.Add(&a);
     queue.Add(&b);
@@ -157,7 +157,7 @@ TEST(SimpleStack, LastInFirstOut)
 
 // Listeners that log their calls and, by their configuration, act on the point meanwhile.
 struct Listeners {
-    TNEObject owner;
+    Object owner;
     TNEObservationPoint point{&owner};
     std::string log;
     std::string unsubscribeOnCall; // names that unsubscribe themselves when called
@@ -165,20 +165,20 @@ struct Listeners {
     int nestedDepth = 0;           // B notifies again this many levels deep
     char lateSubscriber = 0;       // C subscribes this listener when called
 
-    void call(char name, TNEObject *who)
+    void call(char name, Object *who)
     {
         EXPECT_EQ(who, &owner);
         log += name;
         if (unsubscribeOnCall.find(name) != std::string::npos)
             point.Unsubscribe(listener(name));
     }
-    void a(TNEObject *who)
+    void a(Object *who)
     {
         call('A', who);
         if (removeOther)
             point.Unsubscribe(listener(removeOther));
     }
-    void b(TNEObject *who)
+    void b(Object *who)
     {
         call('B', who);
         if (nestedDepth > 0) {
@@ -188,7 +188,7 @@ struct Listeners {
             log += ')';
         }
     }
-    void c(TNEObject *who)
+    void c(Object *who)
     {
         call('C', who);
         if (lateSubscriber) {
@@ -196,7 +196,7 @@ struct Listeners {
             lateSubscriber = 0;
         }
     }
-    void d(TNEObject *who) { call('D', who); }
+    void d(Object *who) { call('D', who); }
     TNEObservationPoint::Listener listener(char name)
     {
         switch (name) {
@@ -268,7 +268,7 @@ TEST(ObservationPoint, UnsubscribeRemovesFirstEqualOnly)
 }
 
 struct Thrower {
-    void fail(TNEObject *) { throw ENEInvalidElementErr(); }
+    void fail(Object *) { throw ENEInvalidElementErr(); }
 };
 
 TEST(ObservationPoint, ListenerErrorPassesToTheCaller)
@@ -285,17 +285,17 @@ TEST(ObservationPoint, ListenerErrorPassesToTheCaller)
 struct PointKiller {
     std::unique_ptr<TNEObservationPoint> point;
     std::string log;
-    void kill(TNEObject *)
+    void kill(Object *)
     {
         log += 'K';
         point.reset();
     }
-    void other(TNEObject *) { log += 'O'; }
+    void other(Object *) { log += 'O'; }
 };
 
 TEST(ObservationPoint, DestroyedByAListenerCallsNobodyElse)
 {
-    TNEObject owner;
+    Object owner;
     PointKiller k;
     k.point = std::make_unique<TNEObservationPoint>(&owner);
     k.point->Subscribe({&k, &PointKiller::kill});

@@ -85,7 +85,7 @@ TEST(BmpCodec, DamagedFilesRaiseClearErrors)
         try {
             decode(c.bytes);
             ADD_FAILURE() << "no error";
-        } catch (const ENEImageDecodeErr &e) {
+        } catch (const ImageDecodeError &e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
         }
     }
@@ -117,7 +117,7 @@ TEST(BmpCodec, RunLengthDataCutShortIsRefused)
             try {
                 decode(cut);
                 ADD_FAILURE() << "no error";
-            } catch (const ENEImageDecodeErr &e) {
+            } catch (const ImageDecodeError &e) {
                 EXPECT_TRUE(e.message().contains(QLatin1String("The pixel data is cut short"))) << e.what();
             }
         }
@@ -131,11 +131,11 @@ TEST(BmpCodec, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding)
     } sizes[] = {{65536, 1}, {1, -65536}, {20001, 20000}, {0x7FFFFFFF, 0x7FFFFFFF}, {1, INT32_MIN}};
     for (const auto &s : sizes) {
         SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
-        EXPECT_THROW(decode(BmpDeclaring(s.w, s.h, 12)), ENEImageTooLargeErr);
+        EXPECT_THROW(decode(BmpDeclaring(s.w, s.h, 12)), ImageTooLargeError);
     }
 }
 
 TEST(BmpCodec, EmptyPictureIsNotEncoded)
 {
-    EXPECT_THROW(encode(QImage()), ENEImageEncodeErr);
+    EXPECT_THROW(encode(QImage()), ImageEncodeError);
 }

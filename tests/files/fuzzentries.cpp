@@ -30,7 +30,7 @@ int Guarded(F &&read)
 {
     try {
         read();
-    } catch (const ENEError &) {
+    } catch (const Error &) {
     }
     return 0;
 }

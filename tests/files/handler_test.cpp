@@ -78,7 +78,7 @@ QString readWithDeadline(const std::function<void()> &read, const QString &fileN
         try {
             read();
             outcome.set_value(QString());
-        } catch (const ENEError &e) {
+        } catch (const Error &e) {
             outcome.set_value(e.message());
         }
     });
@@ -167,13 +167,13 @@ TEST_F(ImageHandlerTest, ErrorsEmptyTheBitmapAndPassOn)
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
         QImage bitmap = solid(qRgb(1, 2, 3));
-        EXPECT_THROW(ImageHandler().LoadImage(dir.write(f.name, f.bytes), bitmap), ENEImageDecodeErr);
+        EXPECT_THROW(ImageHandler().LoadImage(dir.write(f.name, f.bytes), bitmap), ImageDecodeError);
         EXPECT_TRUE(bitmap.isNull());
     }
     QImage bitmap = solid(qRgb(1, 2, 3));
-    EXPECT_THROW(ImageHandler().LoadImage(dir.file("missing.jpg"), bitmap), ENEImageFileErr);
+    EXPECT_THROW(ImageHandler().LoadImage(dir.file("missing.jpg"), bitmap), ImageFileError);
     EXPECT_TRUE(bitmap.isNull());
-    EXPECT_THROW(ImageHandler().LoadImage(dir.file("missing.bmp"), bitmap), ENEImageFileErr);
+    EXPECT_THROW(ImageHandler().LoadImage(dir.file("missing.bmp"), bitmap), ImageFileError);
 }
 
 TEST_F(ImageHandlerTest, BombsAreRefusedWithImageTooLarge)
@@ -193,7 +193,7 @@ TEST_F(ImageHandlerTest, BombsAreRefusedWithImageTooLarge)
         try {
             ImageHandler().LoadImage(dir.write(f.name, f.bytes), bitmap);
             ADD_FAILURE() << "no error";
-        } catch (const ENEImageTooLargeErr &e) {
+        } catch (const ImageTooLargeError &e) {
             EXPECT_EQ(e.message(), "Image too large");
         }
     }
@@ -261,9 +261,9 @@ TEST_F(ImageHandlerTest, ReadImageFileAppends)
     ReadImageFile(path, target);
     ReadImageFile(path, target); // the reused stream starts again at 0
     EXPECT_EQ(target, QByteArray("head:01234567890123456789"));
-    EXPECT_THROW(ReadImageFile(dir.file("missing.png"), target), ENEImageFileErr);
+    EXPECT_THROW(ReadImageFile(dir.file("missing.png"), target), ImageFileError);
     EXPECT_EQ(target, QByteArray("head:01234567890123456789"));
-    EXPECT_THROW(ReadImageFile(dir.path(), target), ENEImageFileErr); // a folder
+    EXPECT_THROW(ReadImageFile(dir.path(), target), ImageFileError); // a folder
 }
 
 // Loads from several threads at once are serialised by the lock and all get their picture.

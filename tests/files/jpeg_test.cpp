@@ -118,7 +118,7 @@ TEST(JpegCodec, EncodesAnyFormatAsColour)
     const QImage back = decode(EncodeJpeg(argb, 90));
     EXPECT_EQ(back.format(), QImage::Format_BGR888);
     EXPECT_NEAR(qRed(back.pixel(3, 3)), 200, 4);
-    EXPECT_THROW(EncodeJpeg(QImage(), 90), ENEImageEncodeErr);
+    EXPECT_THROW(EncodeJpeg(QImage(), 90), ImageEncodeError);
 }
 
 // Damaged and hostile files give an error that says what is wrong, never a picture.
@@ -144,7 +144,7 @@ TEST(JpegCodec, DamagedFilesRaiseClearErrors)
         try {
             decode(c.bytes);
             ADD_FAILURE() << "no error";
-        } catch (const ENEImageDecodeErr &e) {
+        } catch (const ImageDecodeError &e) {
             EXPECT_TRUE(e.message().startsWith("JPEG: ")) << e.what();
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
         }
@@ -158,9 +158,9 @@ TEST(JpegCodec, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding)
     } sizes[] = {{65535, 65535}, {20001, 20000}, {65500, 6107}, {65501, 1}};
     for (const auto &s : sizes) {
         SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
-        EXPECT_THROW(decode(JpegDeclaring(s.w, s.h)), ENEImageTooLargeErr);
+        EXPECT_THROW(decode(JpegDeclaring(s.w, s.h)), ImageTooLargeError);
     }
     // Within the limits (libjpeg's own is 65500 on a side) the header passes; the scan of an
     // 8 x 8 picture then runs out.
-    EXPECT_THROW(decode(JpegDeclaring(65500, 6106)), ENEImageDecodeErr);
+    EXPECT_THROW(decode(JpegDeclaring(65500, 6106)), ImageDecodeError);
 }

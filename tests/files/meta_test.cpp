@@ -301,7 +301,7 @@ TEST(ReadImageMeta, GivesWhatTheFileCarriesOrNothing)
 {
     testsupport::TempDir dir;
     const TDateTime date = Date(2009, 11, 9, 14, 5, 33);
-    TNEPngImage png;
+    PngImage png;
     png.Bitmap = testsupport::randomPicture(3, 2, 1);
     WritePngCreationTime(&png, {date, 0});
     const QByteArray camera = CameraJpeg(false, 6, kDateText);

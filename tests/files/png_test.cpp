@@ -103,7 +103,7 @@ TEST(PngCodec, EncodeDecodeRoundTripIsExact)
     const QImage picture = testsupport::randomPicture(31, 17, 5);
     for (int level : {0, 6, 9}) {
         SCOPED_TRACE(level);
-        TNEPngImage png;
+        PngImage png;
         png.Bitmap = picture;
         png.CompressionLevel = level;
         const QImage back = decode(EncodePng(png));
@@ -115,7 +115,7 @@ TEST(PngCodec, GreyAndAlphaStayWhatTheyAre)
 {
     QImage grey(5, 3, QImage::Format_Grayscale8);
     grey.fill(77);
-    TNEPngImage png;
+    PngImage png;
     png.Bitmap = grey;
     EXPECT_EQ(testsupport::comparePictures(grey, decode(EncodePng(png))), "");
 
@@ -127,7 +127,7 @@ TEST(PngCodec, GreyAndAlphaStayWhatTheyAre)
 
 TEST(PngCodec, CompressionLevelIsApplied)
 {
-    TNEPngImage png;
+    PngImage png;
     png.Bitmap = QImage(200, 100, QImage::Format_BGR888);
     png.Bitmap.fill(Qt::darkCyan);
     png.CompressionLevel = 0;
@@ -140,7 +140,7 @@ TEST(PngCodec, CompressionLevelIsApplied)
 
 TEST(PngCodec, EmptyPictureIsNotEncoded)
 {
-    EXPECT_THROW(EncodePng(TNEPngImage{}), ENEImageEncodeErr);
+    EXPECT_THROW(EncodePng(PngImage{}), ImageEncodeError);
 }
 
 // Damaged and hostile files give an error that says what is wrong, never a picture.
@@ -165,7 +165,7 @@ TEST(PngCodec, DamagedFilesRaiseClearErrors)
         try {
             decode(c.bytes);
             ADD_FAILURE() << "no error";
-        } catch (const ENEImageDecodeErr &e) {
+        } catch (const ImageDecodeError &e) {
             EXPECT_TRUE(e.message().startsWith("PNG: ")) << e.what();
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
         }
@@ -181,12 +181,12 @@ TEST(PngCodec, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding)
     for (const auto &s : sizes) {
         SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
         const QByteArray bomb = PngDeclaring(small, s.w, s.h);
-        EXPECT_THROW(decode(bomb), ENEImageTooLargeErr);
+        EXPECT_THROW(decode(bomb), ImageTooLargeError);
         TNEImageMeta meta;
-        EXPECT_THROW(ReadPngCreationTime(&bomb, meta), ENEImageTooLargeErr);
+        EXPECT_THROW(ReadPngCreationTime(&bomb, meta), ImageTooLargeError);
     }
     // At the limits themselves the header passes; the missing data then fails the decode.
-    EXPECT_THROW(decode(PngDeclaring(small, 20000, 20000)), ENEImageDecodeErr);
+    EXPECT_THROW(decode(PngDeclaring(small, 20000, 20000)), ImageDecodeError);
 }
 
 // ---- The camera-date chunk
@@ -243,16 +243,16 @@ TEST(PngCreationTime, NotADecodablePngRaises)
     TNEImageMeta meta;
     const QByteArray notPng("GIF89a....");
     const QByteArray truncated = PlainPng(testsupport::randomPicture(30, 30, 4)).left(60);
-    EXPECT_THROW(ReadPngCreationTime(&notPng, meta), ENEImageDecodeErr);
-    EXPECT_THROW(ReadPngCreationTime(&truncated, meta), ENEImageDecodeErr);
-    EXPECT_THROW(ReadPngCreationTime(nullptr, meta), ENEImageDecodeErr);
+    EXPECT_THROW(ReadPngCreationTime(&notPng, meta), ImageDecodeError);
+    EXPECT_THROW(ReadPngCreationTime(&truncated, meta), ImageDecodeError);
+    EXPECT_THROW(ReadPngCreationTime(nullptr, meta), ImageDecodeError);
 }
 
 TEST(PngCreationTime, WriteAddsUpdatesOrLeavesAlone)
 {
     TNEImageMeta dated;
     dated.CameraDate = dateOf(2009, 11, 9, 14, 5, 33);
-    TNEPngImage png;
+    PngImage png;
     WritePngCreationTime(&png, dated); // no bitmap: nothing
     EXPECT_TRUE(png.Texts.empty());
     WritePngCreationTime(nullptr, dated);
@@ -279,7 +279,7 @@ TEST(PngCreationTime, WrittenChunkPrecedesImageDataAndReadsBack)
 {
     TNEImageMeta dated;
     dated.CameraDate = dateOf(2009, 11, 9, 14, 5, 33);
-    TNEPngImage png;
+    PngImage png;
     png.Bitmap = testsupport::randomPicture(9, 9, 8);
     WritePngCreationTime(&png, dated);
     const QByteArray file = EncodePng(png);

@@ -227,7 +227,7 @@ TEST_F(SaveImageTest, FailedWriteKeepsTheOldFile)
         const QString path = dir.write(c.name, old);
         {
             const FileSizeLimit limit(4096);
-            EXPECT_THROW(save(large, c.format, path), ENEImageFileErr);
+            EXPECT_THROW(save(large, c.format, path), ImageFileError);
         }
         EXPECT_EQ(contentOf(path), old);
     }
@@ -238,12 +238,12 @@ TEST_F(SaveImageTest, FailuresBeforeWritingKeepTheOldFile)
 {
     const QByteArray old("the old content");
     const QString path = dir.write("keep.bmp", old);
-    EXPECT_THROW(save(QImage(), ifBitmap, path), ENEImageEncodeErr);
-    EXPECT_THROW(save(QImage(), ifPng, dir.file("keep.png")), ENEImageEncodeErr);
+    EXPECT_THROW(save(QImage(), ifBitmap, path), ImageEncodeError);
+    EXPECT_THROW(save(QImage(), ifPng, dir.file("keep.png")), ImageEncodeError);
     EXPECT_EQ(contentOf(path), old);
     // A folder where the file should go is not replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
-    EXPECT_THROW(save(picture, ifPng, dir.file("folder.png")), ENEImageFileErr);
+    EXPECT_THROW(save(picture, ifPng, dir.file("folder.png")), ImageFileError);
     EXPECT_TRUE(QFileInfo(dir.file("folder.png")).isDir());
     EXPECT_EQ(entriesOf(dir.path()), QStringList({"folder.png", "keep.bmp"}));
 }

@@ -85,7 +85,7 @@ TEST(LargeBlocks, ScratchReadsAsZeroAfterReuse)
     std::memset(block, 0xFF, 256 * 1024);
     FreeScratch(block, 1000);
     for (int i = 0; i < 3; ++i) {
-        TNEScratchArray<uint32_t> a(5000), b(300);
+        ScratchArray<uint32_t> a(5000), b(300);
         for (std::size_t k = 0; k < 5000; ++k)
             ASSERT_EQ(a[k], 0u) << k;
         for (std::size_t k = 0; k < 300; ++k)

@@ -12,7 +12,7 @@ std::vector<EngineVariant> AllEngineVariants()
     std::vector<EngineVariant> variants;
     for (int level = 0; level <= static_cast<int>(DetectedSimdLevel()); ++level)
         for (int threads : {1, 2})
-            variants.push_back({static_cast<TNESimdLevel>(level), threads});
+            variants.push_back({static_cast<SimdLevel>(level), threads});
     return variants;
 }
 

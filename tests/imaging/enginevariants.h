@@ -8,7 +8,7 @@
 #include <vector>
 
 struct EngineVariant {
-    TNESimdLevel level;
+    SimdLevel level;
     int threads;
     std::string name() const;
 };

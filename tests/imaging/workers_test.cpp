@@ -51,7 +51,7 @@ struct Canvas {
 
     int width, rows;
     std::vector<uint8_t> pixels;
-    TNEPixelView view;
+    PixelView view;
 };
 
 struct Record {
@@ -62,11 +62,11 @@ struct Record {
 
 // A task that fills each row with its pattern (slowly enough that the helpers take part)
 // and stops after the callback of row `stopAt` (-1: never).
-TNERowTask makeTask(Canvas &canvas, Record &record, int firstRow, int stopAt)
+RowTask makeTask(Canvas &canvas, Record &record, int firstRow, int stopAt)
 {
     record.computed = std::make_unique<std::atomic<int>[]>(std::size_t(canvas.rows));
     const std::thread::id caller = std::this_thread::get_id();
-    TNERowTask task;
+    RowTask task;
     task.dst = canvas.view;
     task.firstRow = firstRow;
     task.endRow = canvas.rows;
@@ -110,7 +110,7 @@ TEST_P(RunRowsTest, RowsInOrderOnTheCallingThreadAndNothingAfterAStop)
     for (int round = 0; round < 20; ++round) {
         Canvas canvas(c.width, c.rows);
         Record record;
-        const TNERowTask task = makeTask(canvas, record, c.firstRow, c.stopAt);
+        const RowTask task = makeTask(canvas, record, c.firstRow, c.stopAt);
         const bool finished = RunRows(task, c.threads);
         const int last = c.stopAt >= 0 ? c.stopAt : c.rows - 1;
         EXPECT_EQ(finished, c.stopAt < 0);
@@ -144,7 +144,7 @@ TEST(RunRows, WithoutCallbacksEveryRowIsComputedOnceStraightIntoTheDestination)
         for (int round = 0; round < 20; ++round) {
             Canvas canvas(13, 900);
             Record record;
-            TNERowTask task = makeTask(canvas, record, 7, -1);
+            RowTask task = makeTask(canvas, record, 7, -1);
             task.afterRow = nullptr;
             EXPECT_TRUE(RunRows(task, threads));
             for (int row = 0; row < canvas.rows; ++row) {
@@ -163,7 +163,7 @@ TEST(RunRows, AnExceptionFromTheCallbackStopsTheHelpersAndPropagates)
 {
     Canvas canvas(30, 800);
     Record record;
-    TNERowTask task = makeTask(canvas, record, 0, -1);
+    RowTask task = makeTask(canvas, record, 0, -1);
     task.afterRow = [](int row) {
         if (row == 100)
             throw std::runtime_error("stop");
@@ -191,7 +191,7 @@ TEST(RunRows, CallsFromSeveralThreadsAtOnce)
     std::vector<std::thread> callers;
     for (int i = 0; i < Callers; ++i)
         callers.emplace_back([&, i] {
-            const TNERowTask task = makeTask(*canvases[std::size_t(i)], records[std::size_t(i)], 0, -1);
+            const RowTask task = makeTask(*canvases[std::size_t(i)], records[std::size_t(i)], 0, -1);
             finished[std::size_t(i)] = RunRows(task, 3);
         });
     for (std::thread &t : callers)

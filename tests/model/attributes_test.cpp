@@ -64,7 +64,7 @@ TEST_P(AttributeReaderTest, MapsStatusToBits)
     st.st_uid = c.uid;
     st.st_gid = c.gid;
     // The reader acts for user 1000 in groups 100 and 200.
-    const TNEAttributeReader reader(c.readOnlyFileSystem, 1000, {100, 200});
+    const AttributeReader reader(c.readOnlyFileSystem, 1000, {100, 200});
     EXPECT_EQ(reader.Attributes(st, c.name), c.expected);
 }
 
@@ -92,8 +92,8 @@ TEST(AttributeReader, RootMayWriteAnything)
     struct stat st {};
     st.st_mode = S_IFREG | 0444;
     st.st_uid = 5;
-    EXPECT_EQ(TNEAttributeReader(false, 0, {0}).Attributes(st, "a.jpg"), 0);
-    EXPECT_EQ(TNEAttributeReader(true, 0, {0}).Attributes(st, "a.jpg"), faReadOnly);
+    EXPECT_EQ(AttributeReader(false, 0, {0}).Attributes(st, "a.jpg"), 0);
+    EXPECT_EQ(AttributeReader(true, 0, {0}).Attributes(st, "a.jpg"), faReadOnly);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using modelfixtures::writeFile;
 std::map<QString, int32_t> scanned(const QString &folder)
 {
     std::map<QString, int32_t> result;
-    for (const TNEFoundEntry &e : ScanImageFolder(folder + "/", ScanExtensions()))
+    for (const FoundEntry &e : ScanImageFolder(folder + "/", ScanExtensions()))
         result[e.Name] = e.Attributes;
     return result;
 }
@@ -70,7 +70,7 @@ TEST(FolderScan, OrderIsOneSearchPerExtensionInListOrder)
     for (const char *name : {"1.jpeg", "2.png", "3.jpe", "4.bmp", "5.avi"})
         writeFile(dir.path(), QString::fromUtf8(name), 1);
     QStringList names;
-    for (const TNEFoundEntry &e : ScanImageFolder(dir.path() + "/", ScanExtensions()))
+    for (const FoundEntry &e : ScanImageFolder(dir.path() + "/", ScanExtensions()))
         names << e.Name;
     EXPECT_EQ(names.join(','), "3.jpe,5.avi,2.png,4.bmp,1.jpeg");
 }

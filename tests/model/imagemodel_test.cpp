@@ -165,11 +165,11 @@ TEST_F(ImageModelTest, SetSortOrderKeepsTheSameObjectAmongEquals)
 }
 
 // The reference order: inserting the scan's entries one at a time, after their equals.
-QStringList insertedOneAtATime(const std::vector<TNEFoundEntry> &entries, TNESortOrder order)
+QStringList insertedOneAtATime(const std::vector<FoundEntry> &entries, TNESortOrder order)
 {
     struct Comparer {
         TNESortOrder order;
-        int compare(TNEObject *a, TNEObject *b)
+        int compare(Object *a, Object *b)
         {
             return CompareImageObjs(*static_cast<TNEImageObj *>(a), *static_cast<TNEImageObj *>(b), order);
         }
@@ -177,7 +177,7 @@ QStringList insertedOneAtATime(const std::vector<TNEFoundEntry> &entries, TNESor
     TNEOrganizedContainer items;
     items.SetOwnsObjects(true);
     items.SetComparer(TNEOrganizedContainer::Comparer(&comparer, &Comparer::compare));
-    for (const TNEFoundEntry &e : entries)
+    for (const FoundEntry &e : entries)
         items.Add(new TNEImageObj(e.Name, e.Attributes, e.Size, e.Date));
     QStringList names;
     for (int i = 0; i < items.Count(); ++i)
@@ -199,7 +199,7 @@ TEST_F(ImageModelTest, OrderEqualsInsertingOneAtATime)
         if (!QFile::exists(dir.file(name)))
             writeFile(dir.path(), name, qint64(random() % 3), kBase + time_t(random() % 3));
     }
-    const std::vector<TNEFoundEntry> entries = ScanImageFolder(folder(), ScanExtensions());
+    const std::vector<FoundEntry> entries = ScanImageFolder(folder(), ScanExtensions());
     model.Open(folder());
     ASSERT_EQ(size_t(model.Count()), entries.size());
     EXPECT_EQ(names(), insertedOneAtATime(entries, soDateAscending));
@@ -207,7 +207,7 @@ TEST_F(ImageModelTest, OrderEqualsInsertingOneAtATime)
     // Re-sorting equals inserting the images again, in their present order.
     for (TNESortOrder order : {1, 4, 0, 7, 2, 5, 3}) {
         SCOPED_TRACE(int(order));
-        std::vector<TNEFoundEntry> present;
+        std::vector<FoundEntry> present;
         for (int i = 0; i < model.Count(); ++i) {
             const TNEImageObj *obj = model.Item(i);
             present.push_back({obj->FileName, obj->Attributes, obj->FileSize, obj->FileDate});

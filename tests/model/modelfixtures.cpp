@@ -51,7 +51,7 @@ QByteArray jpegWithExif(const TNEImageMeta &meta)
 
 QByteArray pngWithCreationTime(const TNEImageMeta &meta)
 {
-    TNEPngImage png;
+    PngImage png;
     png.Bitmap = QImage(8, 4, QImage::Format_BGR888);
     png.Bitmap.fill(Qt::gray);
     WritePngCreationTime(&png, meta);

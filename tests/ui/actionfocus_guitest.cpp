@@ -80,7 +80,7 @@ TEST(ActionFocus, DisablingTheFocusedButtonLeavesTheNextControlAlone)
         SCOPED_TRACE(c.name);
         BarWindow w(c.neighbour);
         if (!c.othersEnabled)
-            for (const TNENotifyEvent &handler : {w.rec.A(), w.rec.B(), w.rec.C()})
+            for (const NotifyEvent &handler : {w.rec.A(), w.rec.B(), w.rec.C()})
                 w.controller.SetActionEnabled(false, handler);
         TNEActionButton *last = w.bar->Buttons()[3];
         last->setFocus(Qt::OtherFocusReason);
@@ -105,7 +105,7 @@ TEST(ActionFocus, DisablingTheFocusedButtonLeavesTheNextControlAlone)
 TEST(ActionFocus, KeysReachTheWindowWhenNoButtonIsLeft)
 {
     BarWindow w(Neighbour::Edit);
-    for (const TNENotifyEvent &handler : {w.rec.A(), w.rec.B(), w.rec.C()})
+    for (const NotifyEvent &handler : {w.rec.A(), w.rec.B(), w.rec.C()})
         w.controller.SetActionEnabled(false, handler);
     TNEActionButton *last = w.bar->Buttons()[3];
     last->setFocus(Qt::OtherFocusReason);

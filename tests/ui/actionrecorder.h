@@ -41,8 +41,8 @@ public:
         lastSender = sender;
     }
 
-    TNENotifyEvent A() { return TNENotifyEvent(this, &ActionRecorder::OnA); }
-    TNENotifyEvent B() { return TNENotifyEvent(this, &ActionRecorder::OnB); }
-    TNENotifyEvent C() { return TNENotifyEvent(this, &ActionRecorder::OnC); }
-    TNENotifyEvent D() { return TNENotifyEvent(this, &ActionRecorder::OnD); }
+    NotifyEvent A() { return NotifyEvent(this, &ActionRecorder::OnA); }
+    NotifyEvent B() { return NotifyEvent(this, &ActionRecorder::OnB); }
+    NotifyEvent C() { return NotifyEvent(this, &ActionRecorder::OnC); }
+    NotifyEvent D() { return NotifyEvent(this, &ActionRecorder::OnD); }
 };

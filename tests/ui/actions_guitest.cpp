@@ -101,7 +101,7 @@ TEST(ActionHotKeys, AssignmentRules)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caption);
-        TNEHotKeySet free = DefaultHotKeys();
+        HotKeySet free = DefaultHotKeys();
         for (const char *t = c.taken; *t; ++t)
             free.reset(size_t(*t));
         const QString result = AssignHotKey(c.caption, free);
@@ -229,7 +229,7 @@ TEST(ActionController, StateReachesRecordsBarsAndViews)
 
     QImage disabledGlyph;
     f.controller.GetActionGlyph(false, 1, disabledGlyph);
-    for (TNEActionHost *host : {static_cast<TNEActionHost *>(bar), static_cast<TNEActionHost *>(view)}) {
+    for (ActionHost *host : {static_cast<ActionHost *>(bar), static_cast<ActionHost *>(view)}) {
         TNEActionButton *save = host->Buttons()[1];
         EXPECT_FALSE(save->isEnabled());
         EXPECT_EQ(save->text(), "Save..."); // the marker goes while disabled
@@ -340,7 +340,7 @@ TEST(ActionButtons, DisablingTheFocusedButtonMovesTheFocusToTheNearestEnabled)
         Fixture f;
         TNEActionToolBar *bar = f.attachBar();
         f.showAndActivate();
-        const TNENotifyEvent handlers[] = {f.rec.A(), f.rec.B(), f.rec.C(), f.rec.D()};
+        const NotifyEvent handlers[] = {f.rec.A(), f.rec.B(), f.rec.C(), f.rec.D()};
         for (int i : c.disabledFirst)
             f.controller.SetActionEnabled(false, handlers[i]);
         TNEActionButton *focused = bar->Buttons()[size_t(c.focused)];
@@ -359,7 +359,7 @@ TEST(ActionButtons, FocusEnabledButtonWithoutHandlerTakesTheFirstEnabled)
     TNEActionToolBar *bar = f.attachBar();
     f.showAndActivate();
     f.controller.SetActionEnabled(false, f.rec.A());
-    EXPECT_TRUE(bar->FocusEnabledButton(TNENotifyEvent()));
+    EXPECT_TRUE(bar->FocusEnabledButton(NotifyEvent()));
     EXPECT_TRUE(bar->Buttons()[1]->hasFocus());
 }
 
@@ -371,15 +371,15 @@ TEST(ActionButtons, PaintByState)
     const QColor panel = uicolors::Panel;
     EXPECT_EQ(pixelOf(b, 1, 1), panel);
 
-    b->setChecked(true);
+    b->SetChecked(true);
     EXPECT_EQ(pixelOf(b, 0, 0), uicolors::CheckedFrame);
     EXPECT_EQ(pixelOf(b, 1, 1), uicolors::CheckedFill);
-    b->setHot(true);
+    b->SetHot(true);
     EXPECT_EQ(pixelOf(b, 0, 0), uicolors::Line); // the hot frame goes over the checked one
     EXPECT_EQ(pixelOf(b, 1, 1), uicolors::CheckedHotFill);
-    b->setChecked(false);
+    b->SetChecked(false);
     EXPECT_EQ(pixelOf(b, 1, 1), uicolors::HotFill);
-    b->setHot(false);
+    b->SetHot(false);
 
     f.controller.SetActionChecked(true, f.rec.A());
     f.controller.SetActionEnabled(false, f.rec.A());

@@ -27,7 +27,7 @@
 
 namespace {
 
-ORBEL_FIXED_ERROR(ENESampleErr, "Sample failure");
+ORBEL_FIXED_ERROR(SampleError, "Sample failure");
 
 // A window whose command sources all share one lock and run the recorder's handler B, which
 // raises while raiseInB is set.
@@ -54,7 +54,7 @@ protected:
         splitter->move(300, 10);
         splitter->SetActionLock(&lock);
         splitter->SetOnClick(rec.B());
-        SetFormKeyDown(&window, TNEKeyEvent(this, &CommandErrors::keyDown));
+        SetFormKeyDown(&window, KeyEvent(this, &CommandErrors::keyDown));
         ASSERT_TRUE(testsupport::showAndActivate(&window));
     }
     void TearDown() override
@@ -149,7 +149,7 @@ public:
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::User)
-            throw ENESampleErr();
+            throw SampleError();
         return QObject::event(event);
     }
 };
@@ -160,7 +160,7 @@ TEST_F(CommandErrors, ApplicationStopsWhatReachesTheEventLoop)
     Raiser raiser;
     const std::function<void()> triggers[] = {
         [&] { QCoreApplication::postEvent(&raiser, new QEvent(QEvent::User)); },
-        [&] { QTimer::singleShot(0, &raiser, [] { throw ENESampleErr(); }); },
+        [&] { QTimer::singleShot(0, &raiser, [] { throw SampleError(); }); },
     };
     for (const auto &trigger : triggers) {
         QFile::remove(dir.file(QStringLiteral("orbel.log")));
@@ -171,7 +171,7 @@ TEST_F(CommandErrors, ApplicationStopsWhatReachesTheEventLoop)
         EXPECT_EQ(answer.text(), QStringLiteral("Sample failure"));
         const QStringList lines = logLines();
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" ENESampleErr: Sample failure"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" SampleError: Sample failure"))) << lines[0].toStdString();
     }
 }
 

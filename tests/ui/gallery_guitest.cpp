@@ -47,21 +47,21 @@ QImage grabFocused(QWidget *widget)
 }
 
 // The action buttons of one host in every state: each button of the host shows one state.
-GalleryRow actionButtonRow(const QString &name, TNEActionHost *host, TNEActionController &controller,
-                           const std::vector<TNENotifyEvent> &handlers)
+GalleryRow actionButtonRow(const QString &name, ActionHost *host, TNEActionController &controller,
+                           const std::vector<NotifyEvent> &handlers)
 {
     const auto &buttons = host->Buttons();
     GalleryRow row{name, {}};
     for (TNEActionButton *button : buttons)
-        button->setHot(false); // whatever the pointer happens to be over
+        button->SetHot(false); // whatever the pointer happens to be over
     row.cells.push_back({"normal", GalleryGrab(buttons[0])});
-    buttons[1]->setHot(true);
+    buttons[1]->SetHot(true);
     row.cells.push_back({"hot", GalleryGrab(buttons[1])});
     controller.SetActionChecked(true, handlers[2]);
     row.cells.push_back({"checked", GalleryGrab(buttons[2])});
-    buttons[2]->setHot(true);
+    buttons[2]->SetHot(true);
     row.cells.push_back({"checked hot", GalleryGrab(buttons[2])});
-    buttons[2]->setHot(false);
+    buttons[2]->SetHot(false);
     controller.SetActionEnabled(false, handlers[3]);
     row.cells.push_back({"disabled", GalleryGrab(buttons[3])});
     row.cells.push_back({"focused", grabFocused(buttons[0])});
@@ -72,7 +72,7 @@ struct ActionFixture {
     TNEActionLock lock;
     TNEActionController controller;
     ActionRecorder rec;
-    std::vector<TNENotifyEvent> handlers;
+    std::vector<NotifyEvent> handlers;
     ActionFixture()
     {
         controller.SetActionLock(&lock);
@@ -110,14 +110,14 @@ std::vector<GalleryRow> toolStripSection(QWidget *host)
     };
     buttons.cells.push_back({"normal", GalleryGrab(makeButton(""))});
     TNEToolStripButton *hot = makeButton("");
-    hot->setHot(true);
+    hot->SetHot(true);
     buttons.cells.push_back({"hot", GalleryGrab(hot)});
     TNEToolStripButton *inactive = makeButton("");
     inactive->SetActive(false);
     buttons.cells.push_back({"disabled", GalleryGrab(inactive)});
     buttons.cells.push_back({"caption", GalleryGrab(makeButton("Orbel"))});
     TNEToolStripButton *captionHot = makeButton("Orbel");
-    captionHot->setHot(true);
+    captionHot->SetHot(true);
     buttons.cells.push_back({"caption hot", GalleryGrab(captionHot)});
     TNEToolStripButton *captionOff = makeButton("Orbel");
     captionOff->SetActive(false);
@@ -160,7 +160,7 @@ std::vector<GalleryRow> splitterSection(QWidget *host)
     row.cells.push_back({"up", GalleryGrab(make(false, false))});
     row.cells.push_back({"down", GalleryGrab(make(false, true))});
     TNEPanelSplitterButton *hot = make(true, false);
-    hot->setHot(true);
+    hot->SetHot(true);
     row.cells.push_back({"hot", GalleryGrab(hot)});
     row.cells.push_back({"focused", grabFocused(make(true, true))});
     return {row};

@@ -54,7 +54,7 @@ TEST(ScaledScreen, ActionButtonIsDrawnAtTheScreensResolution)
     ASSERT_TRUE(testsupport::showAndActivate(&f.window));
     ASSERT_EQ(f.window.devicePixelRatioF(), 2.0) << "run with QT_SCALE_FACTOR=2";
     TNEActionButton *button = f.view->Buttons()[0];
-    button->setHot(true); // the hot frame and fill, the glyph and the caption
+    button->SetHot(true); // the hot frame and fill, the glyph and the caption
     const QImage picture = testsupport::widgetPicture(button);
     ASSERT_EQ(picture.size(), button->size() * 2);
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("hidpi-button.png");

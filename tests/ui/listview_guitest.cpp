@@ -44,7 +44,7 @@ protected:
             new QTreeWidgetItem(view, {QString::fromLatin1(name), QString::fromLatin1(note)});
         controller = std::make_unique<TNEListController>(view);
         panel->AttachList(view);
-        SetFormKeyDown(&window, TNEKeyEvent(&handler, &FormHandler::keyDown));
+        SetFormKeyDown(&window, KeyEvent(&handler, &FormHandler::keyDown));
         SetFormKeyPreview(&window, false);
         ASSERT_TRUE(testsupport::showAndActivate(&window));
     }
@@ -126,7 +126,7 @@ TEST_F(ListFixture, F3FindsTheNextMatchWithoutWrapping)
 
 TEST_F(ListFixture, ClosingRestoresTheWindowsKeyHandlingExactly)
 {
-    const TNEKeyEvent own(&handler, &FormHandler::keyDown);
+    const KeyEvent own(&handler, &FormHandler::keyDown);
     for (bool preview : {false, true}) {
         SCOPED_TRACE(preview);
         SetFormKeyPreview(&window, preview);
@@ -209,7 +209,7 @@ TEST_F(ListFixture, NotificationIsResetAlsoWhenAnObserverRaises)
     struct Thrower {
         TNEListController *controller;
         quint8 seen = 0;
-        void notified(TNEObject *)
+        void notified(Object *)
         {
             seen = controller->Notification();
             throw std::runtime_error("observer failed");
@@ -231,7 +231,7 @@ TEST_F(ListFixture, DestroyingTheControllerClosesTheBar)
     controller.reset();
     EXPECT_FALSE(panel->FindBarOpen());
     EXPECT_FALSE(FormKeyPreview(&window));
-    EXPECT_TRUE(FormKeyDown(&window) == TNEKeyEvent(&handler, &FormHandler::keyDown));
+    EXPECT_TRUE(FormKeyDown(&window) == KeyEvent(&handler, &FormHandler::keyDown));
     QTest::keyClick(view, Qt::Key_A); // no controller: nothing opens
     EXPECT_FALSE(panel->FindBarOpen());
 }
@@ -256,14 +256,14 @@ TEST(SortHeader, ArrowPlaceByAlignmentAndSize)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TNESortHeader::ArrowRect(c.section, c.alignment, c.caption, 1), c.arrow);
+        EXPECT_EQ(SortHeaderView::ArrowRect(c.section, c.alignment, c.caption, 1), c.arrow);
     }
 }
 
 TEST(SortHeader, ArrowGlyphsPointDownAndUp)
 {
-    const QImage &down = TNESortHeader::ArrowGlyph(0);
-    const QImage &up = TNESortHeader::ArrowGlyph(1);
+    const QImage &down = SortHeaderView::ArrowGlyph(0);
+    const QImage &up = SortHeaderView::ArrowGlyph(1);
     ASSERT_EQ(down.size(), QSize(8, 8));
     ASSERT_EQ(up.size(), QSize(8, 8));
     // Down: wide at the top (row 3), narrow at the bottom (row 5); up the other way round.

@@ -268,7 +268,7 @@ TEST(Glyphs, HalvesAndDrawing)
 
 TEST(Glyphs, CentredInAnImageList)
 {
-    TNEImageList list(16, 17);
+    GlyphList list(16, 17);
     const TColor back = 0x00E0D8D0;
     EXPECT_EQ(AddCentredGlyph(list, glFolder, back, true), 0);
     QImage expected(16, 17, QImage::Format_BGR888);

@@ -18,7 +18,7 @@
 
 namespace {
 
-ORBEL_ERROR_CLASS(ESampleJobErr, ENEError);
+ORBEL_ERROR_CLASS(ESampleJobErr, Error);
 
 // Reports half its rows, then either fails, finishes, or (hold) waits for a cancel before it
 // fails.

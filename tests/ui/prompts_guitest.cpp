@@ -15,7 +15,7 @@
 
 namespace {
 
-ORBEL_FIXED_ERROR(ENESampleErr, "Sample failure");
+ORBEL_FIXED_ERROR(SampleError, "Sample failure");
 
 class PromptsTest : public ::testing::Test {
 protected:
@@ -208,8 +208,8 @@ TEST_F(PromptsTest, LastSystemErrorText)
 
 TEST_F(PromptsTest, ErrorReportsAreComposedLineByLine)
 {
-    const ENESampleErr sample;
-    const ENESampleErr empty{QString()};
+    const SampleError sample;
+    const SampleError empty{QString()};
     const std::runtime_error foreign("disk gone");
     const QString at = QStringLiteral("@") + QString::number(ReportErrorPoint);
     struct Case {
@@ -220,8 +220,8 @@ TEST_F(PromptsTest, ErrorReportsAreComposedLineByLine)
     };
     const Case cases[] = {
         {"Cannot open", nullptr, 0, QStringLiteral("Cannot open ") + at},
-        {" Cannot open\t", &sample, 0, QStringLiteral("Cannot open ENESampleErr: Sample failure ") + at},
-        {"", &sample, 0, QStringLiteral("ENESampleErr: Sample failure ") + at},
+        {" Cannot open\t", &sample, 0, QStringLiteral("Cannot open SampleError: Sample failure ") + at},
+        {"", &sample, 0, QStringLiteral("SampleError: Sample failure ") + at},
         {"Cannot open", &empty, 0, QStringLiteral("Cannot open ") + at},
         {"", &foreign, 0, QStringLiteral("std::runtime_error: disk gone ") + at},
         {"", nullptr, 0, at},
@@ -251,35 +251,35 @@ TEST_F(PromptsTest, SystemErrorIsReportedOnlyWithTheFailureItBelongsTo)
 
     // An errno left behind by an unrelated call is no part of a later report.
     failingOpen();
-    const ENESampleErr plain;
+    const SampleError plain;
     ReportError(QStringLiteral("Cannot save"), &plain, false);
     // The reporter passes the code it saw at the failing call...
     const int code = failingOpen();
     errno = 0;
     ReportError(QStringLiteral("Cannot open"), nullptr, false, code);
     // ...or the exception of the failing call carries it.
-    const ENESampleErr carried = withSystemError(ENESampleErr(), failingOpen());
+    const SampleError carried = withSystemError(SampleError(), failingOpen());
     errno = 0;
     ReportError(QStringLiteral("Cannot read"), &carried, false);
 
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lineText(lines[0], mkError), QStringLiteral("Cannot save ENESampleErr: Sample failure ") + at);
+    EXPECT_EQ(lineText(lines[0], mkError), QStringLiteral("Cannot save SampleError: Sample failure ") + at);
     EXPECT_EQ(lineText(lines[1], mkError), QStringLiteral("Cannot open ") + at + u' ' + noSuchFile);
     EXPECT_EQ(lineText(lines[2], mkError),
-              QStringLiteral("Cannot read ENESampleErr: Sample failure ") + at + u' ' + noSuchFile);
+              QStringLiteral("Cannot read SampleError: Sample failure ") + at + u' ' + noSuchFile);
 }
 
 TEST_F(PromptsTest, ErrorReportShowsItsLinesInAnErrorBox)
 {
     errno = 0;
     ModalAnswer answer(QMessageBox::Ok);
-    const ENESampleErr sample;
+    const SampleError sample;
     ReportError(QStringLiteral("Cannot save"), &sample, true);
     ASSERT_TRUE(answer.seen());
     EXPECT_EQ(answer.title(), QStringLiteral("Error"));
     EXPECT_EQ(answer.icon(), QMessageBox::Critical);
-    EXPECT_EQ(answer.text(), QStringLiteral("Cannot save\rENESampleErr: Sample failure\r@") +
+    EXPECT_EQ(answer.text(), QStringLiteral("Cannot save\rSampleError: Sample failure\r@") +
                                  QString::number(ReportErrorPoint));
 }
 

@@ -114,7 +114,7 @@ TEST(ToolStrip, ButtonPaintsHotAndActiveStates)
     TNEToolStripButton *button = f.addButton();
     QImage normal = testsupport::widgetPicture(button);
     EXPECT_EQ(normal.pixelColor(0, 0), uicolors::Panel);
-    button->setHot(true);
+    button->SetHot(true);
     QImage hot = testsupport::widgetPicture(button);
     EXPECT_EQ(hot.pixelColor(0, 0), uicolors::Line);
     EXPECT_EQ(hot.pixelColor(1, 1), uicolors::HotFill);
@@ -257,9 +257,9 @@ TEST(PanelSplitter, ButtonIsInThePanelColourAndShowsItsHotState)
     TNEPanelSplitterButton *button = splitter.Button();
     parent.show();
     const QPoint corner(0, 0); // away from the arrow in the middle
-    button->setHot(false);
+    button->SetHot(false);
     const QImage normal = testsupport::widgetPicture(button);
-    button->setHot(true);
+    button->SetHot(true);
     const QImage hot = testsupport::widgetPicture(button);
     EXPECT_EQ(normal.pixelColor(corner), uicolors::Panel);
     EXPECT_EQ(hot.pixelColor(corner), uicolors::HotFill);

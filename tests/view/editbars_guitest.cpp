@@ -18,8 +18,8 @@ protected:
         outline.resize(900, 700);
         view.move(EditBarsSide, EditBarsSide);
         bars.SetLock(&lock);
-        bars.OnVisibleChanged = TNENotifyEvent(this, &EditBarsTest::VisibleChanged);
-        bars.ZoomBar()->OnChange = TNENotifyEvent(this, &EditBarsTest::ZoomChanged);
+        bars.OnVisibleChanged = NotifyEvent(this, &EditBarsTest::VisibleChanged);
+        bars.ZoomBar()->OnChange = NotifyEvent(this, &EditBarsTest::ZoomChanged);
         bars.ZoomBar()->resize(500, bars.ZoomBar()->height());
     }
     void SetUp() override
@@ -35,10 +35,10 @@ protected:
     TNEEditZoomBar *zoomBar() const { return bars.ZoomBar(); }
     TNEActionButton *cropButton() const { return toolBar()->Bar()->Buttons()[0]; }
     TNEActionButton *flipButton() const { return toolBar()->Bar()->Buttons()[1]; }
-    bool enabled(TNENotifyEvent command) const { return toolBar()->Controller()->IsActionEnabled(command); }
-    bool checked(TNENotifyEvent command) const { return toolBar()->Controller()->IsActionChecked(command); }
-    TNENotifyEvent crop() const { return toolBar()->CropCommand(); }
-    TNENotifyEvent flip() const { return toolBar()->FlipCommand(); }
+    bool enabled(NotifyEvent command) const { return toolBar()->Controller()->IsActionEnabled(command); }
+    bool checked(NotifyEvent command) const { return toolBar()->Controller()->IsActionChecked(command); }
+    NotifyEvent crop() const { return toolBar()->CropCommand(); }
+    NotifyEvent flip() const { return toolBar()->FlipCommand(); }
     void showPicture(int w, int h) { view.showPicture(view.plainPicture(w, h), smZoom, FakeView::attrOf(ifJpeg), {}); }
     void press(TNEToolStripButton *button, int times = 1)
     {

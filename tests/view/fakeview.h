@@ -19,11 +19,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-class FakeView : public QWidget, public TNEOverlayHost {
+class FakeView : public QWidget, public OverlayHost {
 public:
     explicit FakeView(QSize client = QSize(800, 600), QWidget *parent = nullptr);
 
-    TNEOverlayQuery OverlayQuery() const override { return {aspect, scroll, zoom / devicePixelRatioF()}; }
+    OverlayQueryResult OverlayQuery() const override { return {aspect, scroll, zoom / devicePixelRatioF()}; }
     void OverlayClick() override { ++clicks; }
 
     // Shows the picture (logical size = pixel size / its device pixel ratio) at the given

@@ -16,7 +16,7 @@ TEST(CropZone, BorderStripsSelectTheNearestCornerAndTheInsideMoves)
 {
     struct Case {
         int x, y;
-        TNECropZone zone;
+        CropZone zone;
     };
     // A 100 x 60 frame: border strips x <= 9, x > 90, y <= 9, y > 50.
     const Case cases[] = {
@@ -33,7 +33,7 @@ TEST(CropDrag, CornersKeepTheMinimumTheAspectAndThePicture)
 {
     struct Case {
         const char *name;
-        TNECropZone zone;
+        CropZone zone;
         QPoint pointer;
         QPoint scroll;
         EdgeRect expected;

@@ -465,7 +465,7 @@ TEST_F(ImageViewTest, RefreshAskedDuringTheHandBackRunsAfterIt)
             ++refreshes;
             try {
                 view->ShowImage(folder, attr);
-            } catch (const ENEError &e) {
+            } catch (const Error &e) {
                 error = e.message();
             }
         }
@@ -473,7 +473,7 @@ TEST_F(ImageViewTest, RefreshAskedDuringTheHandBackRunsAfterIt)
     refresher.view = view.get();
     refresher.folder = folder;
     refresher.attr = a;
-    view->OnNeedsRefresh = TNENotifyEvent(&refresher, &Refresher::refresh);
+    view->OnNeedsRefresh = NotifyEvent(&refresher, &Refresher::refresh);
     view->SetThreadStopLimit(1000);
     view->ShowImage(folder, a);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, WaitLimit));
@@ -603,7 +603,7 @@ TEST_F(ImageViewTest, PicturesArePreparedInScreenPixels)
     show(a);
     // Zoom 1.0: one picture pixel per screen pixel, the picture unscaled.
     EXPECT_EQ(shown().size(), QSize(100, 60));
-    EXPECT_EQ(view->Picture()->size(), TNEPictureBox::LogicalSize(QSize(100, 60), r));
+    EXPECT_EQ(view->Picture()->size(), PictureBox::LogicalSize(QSize(100, 60), r));
     const QImage grabbed = view->Picture()->grab().toImage().convertToFormat(QImage::Format_BGR888);
     EXPECT_EQ(grabbed.size(), QSize(100, 60)) << "grabbed at the screen's resolution";
     EXPECT_EQ(comparePictures(source, grabbed.copy(0, 0, 100, 60)), "") << "drawn without scaling";
@@ -635,7 +635,7 @@ TEST_F(ImageViewTest, LiveResizeDecidesWhetherAResizeAsksForARefresh)
         void hit(QObject *) { ++*count; }
     } counter;
     counter.count = &refreshes;
-    view->OnNeedsRefresh = TNENotifyEvent(&counter, &Counter::hit);
+    view->OnNeedsRefresh = NotifyEvent(&counter, &Counter::hit);
     show(write("a.bmp", randomPicture(640, 480, 19)));
     ASSERT_EQ(refreshes, 0);
     view->SetLiveResize(false);
@@ -661,8 +661,8 @@ TEST_F(ImageViewTest, KeysScrollAndClickFocusIsReported)
         void click(QObject *) { ++clicks; }
         void focused(QObject *) { ++focus; }
     } counter;
-    view->OnClick = TNENotifyEvent(&counter, &Counter::click);
-    view->OnFocusChange = TNENotifyEvent(&counter, &Counter::focused);
+    view->OnClick = NotifyEvent(&counter, &Counter::click);
+    view->OnFocusChange = NotifyEvent(&counter, &Counter::focused);
     view->SetFitMode(smZoom);
     show(write("a.bmp", randomPicture(1000, 800, 20)));
     view->activateWindow();
@@ -684,7 +684,7 @@ TEST_F(ImageViewTest, KeysScrollAndClickFocusIsReported)
     // A click on the picture arrives through the overlay.
     QTest::mouseClick(view->Overlay(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(counter.clicks, 3);
-    view->OnFocusChange = TNENotifyEvent();
+    view->OnFocusChange = NotifyEvent();
 }
 
 // The crop frame is a child of the client area: it scrolls with the picture, so its place in

@@ -20,9 +20,9 @@ struct OverlayEvents {
     void Orientation(QObject *, bool flipped) { orientation.push_back(flipped); }
     void hook(TNEImageOverlay *overlay)
     {
-        overlay->OnBoundsChange = TNENotifyEvent(this, &OverlayEvents::Bounds);
-        overlay->OnCropChange = TNEActiveEvent(this, &OverlayEvents::Crop);
-        overlay->OnOrientationChange = TNEActiveEvent(this, &OverlayEvents::Orientation);
+        overlay->OnBoundsChange = NotifyEvent(this, &OverlayEvents::Bounds);
+        overlay->OnCropChange = ActiveEvent(this, &OverlayEvents::Crop);
+        overlay->OnOrientationChange = ActiveEvent(this, &OverlayEvents::Orientation);
     }
 };
 

@@ -42,7 +42,7 @@ protected:
     {
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.overlay->OnPlay = TNENotifyEvent(this, &PlayControlTest::Played);
+        view.overlay->OnPlay = NotifyEvent(this, &PlayControlTest::Played);
     }
     void Played(QObject *sender)
     {

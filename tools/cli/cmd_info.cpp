@@ -59,7 +59,7 @@ bool printInfo(const QString &path, bool timed)
         std::printf("%s%d\t%d\t%s\t%d\n", head.c_str(), bitmap.width(), bitmap.height(),
                     dateText(meta.CameraDate).c_str(), int(meta.Rotation));
         return true;
-    } catch (const ENEError &e) {
+    } catch (const Error &e) {
         std::printf("%serror\t%s\n", head.c_str(), qPrintable(e.message()));
     } catch (const std::bad_alloc &) {
         std::printf("%serror\tOut of memory\n", head.c_str());

@@ -165,7 +165,7 @@ QString parseTransform(const QStringList &args, TransformOptions &o)
     return QString();
 }
 
-class TNEStopwatch {
+class Stopwatch {
 public:
     double lap()
     {
@@ -195,13 +195,13 @@ double median(std::vector<double> values)
 void load(const TransformOptions &o, TNEImageTransformer &transformer, QImage &picture, TNEImageAttr &attr)
 {
     if (!QFileInfo(o.src).isFile())
-        throw ENEImageFileErr(QStringLiteral("No such file"));
+        throw ImageFileError(QStringLiteral("No such file"));
     const TNEImageFormat format = FormatOfFile(o.src);
     if (format != ifBitmap && format != ifJpeg && format != ifPng && format != ifVideo)
         throw ENEUnsupportedFormatErr();
     transformer.LoadImage(o.src, picture);
     if (picture.isNull())
-        throw ENEImageDecodeErr(QStringLiteral("No picture could be loaded"));
+        throw ImageDecodeError(QStringLiteral("No picture could be loaded"));
     EnsurePixelFormat24(picture);
     if (picture.isNull())
         throw std::bad_alloc();
@@ -231,7 +231,7 @@ void save(const TransformOptions &o, const QImage &target, const TNEImageAttr &a
     if (format != ifBitmap && format != ifJpeg && format != ifPng)
         throw ENEUnsupportedFormatErr();
     if (!QFileInfo(QFileInfo(o.dst).path()).isDir())
-        throw ENEImageFileErr(QStringLiteral("No such folder"));
+        throw ImageFileError(QStringLiteral("No such folder"));
     TNEImageMeta meta = EmptyImageMeta();
     meta.CameraDate = attr.CameraDate;
     ImageHandler().SaveImage(target, format, o.dst, meta, uint8_t(o.jpegQuality), uint8_t(o.pngCompression));
@@ -254,7 +254,7 @@ int runTransform(const QStringList &args)
     Timings t;
     QString stage = o.src;
     try {
-        TNEStopwatch watch;
+        Stopwatch watch;
         load(o, transformer, picture, attr);
         t.load = watch.lap();
         std::vector<double> transforms;
@@ -269,7 +269,7 @@ int runTransform(const QStringList &args)
         stage = o.dst;
         save(o, target, attr);
         t.save = watch.lap();
-    } catch (const ENEError &e) {
+    } catch (const Error &e) {
         reportFileError(stage, e.message());
         return 1;
     } catch (const std::bad_alloc &) {

@@ -99,7 +99,7 @@ bool WriteCameraSamples(const QString &folder, const QImage &upright, const QIma
     bool ok = WriteFile(folder + "/portrait-exif6.jpg", ExifHead(6, SampleDate(15, 10)) + EncodeJpeg(stored6, 90).mid(2));
     ok = WriteFile(folder + "/portrait-exif8.jpg", ExifHead(8, SampleDate(16, 18)) + EncodeJpeg(stored8, 90).mid(2)) && ok;
 
-    TNEPngImage png;
+    PngImage png;
     png.Bitmap = background.convertToFormat(QImage::Format_BGR888);
     WritePngCreationTime(&png, {SampleDate(17, 7), 0});
     ok = WriteFile(folder + "/landscape-dated.png", EncodePng(png)) && ok;
