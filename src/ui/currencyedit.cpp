@@ -1,5 +1,7 @@
 #include "ui/currencyedit.h"
 
+#include "ui/editingscope.h"
+
 #include <QApplication>
 
 namespace {
@@ -234,24 +236,6 @@ void TNECurrencyEdit::focusOutEvent(QFocusEvent *event)
 
 void TNECurrencyEdit::dropEvent(QDropEvent *event)
 {
-    // Without the focus the edit shows its number for display and lets changes pass
-    // unchecked. For the drop it edits the plain number, so the dropped text meets the same
-    // check as typed text; the display comes back unless the drop brought the focus.
-    if (editing_) {
-        QLineEdit::dropEvent(event);
-        return;
-    }
-    editing_ = true;
-    UpdateText();
-    struct Restore {
-        TNECurrencyEdit *edit;
-        ~Restore()
-        {
-            if (!edit->hasFocus()) {
-                edit->editing_ = false;
-                edit->UpdateText();
-            }
-        }
-    } restore{this};
+    const EditingScope scope(this, editing_, [this] { UpdateText(); });
     QLineEdit::dropEvent(event);
 }
