@@ -1,0 +1,127 @@
+#include "app/imageinformer.h"
+
+#include "base/assist.h"
+#include "base/datetime.h"
+#include "ui/colors.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString FileLabel = QStringLiteral("File:");
+const QString DateLabel = QStringLiteral("Date:");
+
+// The locale's list separator: ";" where the decimal separator is ",", else ",".
+QString listSeparator(const QLocale &locale)
+{
+    return locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
+}
+
+// The locale's long time format without its time-zone name: hours, minutes and seconds.
+QString longTimeFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            result += c;
+    }
+    return result.trimmed();
+}
+
+QString formatDateTime(const QLocale &locale, TDateTime value)
+{
+    const QDateTime dt = FromDateTime(value);
+    return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' + locale.toString(dt.time(), longTimeFormat(locale));
+}
+
+} // namespace
+
+TNEImageInformer::TNEImageInformer(QWidget *parent) : TNEOutlinePanel(parent), attr_(EmptyImageAttr()) {}
+
+void TNEImageInformer::LayoutText()
+{
+    const QFontMetrics fm(font());
+    const int fileW = fm.horizontalAdvance(FileLabel), dateW = fm.horizontalAdvance(DateLabel);
+    const int w = std::max(fileW, dateW);
+    const int h = fm.height(); // both labels are one line of the same font
+    const int g = (innerHeight() - 2 * h) / 3;
+    fileLabelX_ = w - fileW + 9;
+    fileLineY_ = g + 2;
+    dateLabelX_ = w - dateW + 9;
+    dateLineY_ = h + 2 * g;
+    valueX_ = w + 16;
+    update();
+}
+
+void TNEImageInformer::SetImage(const TNEImageAttr &attr, int width, int height)
+{
+    attr_ = attr;
+    pixelWidth_ = width;
+    pixelHeight_ = height;
+    update();
+}
+
+bool TNEImageInformer::ShowsCameraDate(const TNEImageAttr &attr)
+{
+    if (attr.CameraDate == 0)
+        return false;
+    // Counted in whole milliseconds: two times a second apart give a difference of a few
+    // units below 1/86400 day in floating point.
+    const double ms = std::round(std::fabs(attr.CameraDate - attr.FileDate) * 86400000.0);
+    return ms >= 1000.0;
+}
+
+QString TNEImageInformer::FileLine() const
+{
+    if (attr_.FileName.isEmpty())
+        return {};
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("%1 (%2x%3 pixels%4 %5 bytes)")
+        .arg(attr_.FileName)
+        .arg(pixelWidth_)
+        .arg(pixelHeight_)
+        .arg(listSeparator(locale), FormatThousands(attr_.FileSize));
+}
+
+QString TNEImageInformer::DateLine() const
+{
+    if (attr_.FileName.isEmpty())
+        return {};
+    const QLocale locale = QLocale::system();
+    QString line = formatDateTime(locale, attr_.FileDate);
+    if (ShowsCameraDate(attr_))
+        line += listSeparator(locale) + QStringLiteral(" Camera date: ") + formatDateTime(locale, attr_.CameraDate);
+    return line;
+}
+
+int TNEImageInformer::ValueRoom() const
+{
+    return width() - valueX_ - 8;
+}
+
+void TNEImageInformer::paint(QPainter &painter)
+{
+    TNEOutlinePanel::paint(painter);
+    painter.setFont(font());
+    painter.setPen(uicolors::Text);
+    const QFontMetrics fm(font());
+    const auto drawAt = [&](int x, int y, const QString &text) {
+        painter.drawText(QPoint(x, y + fm.ascent()), text);
+    };
+    drawAt(fileLabelX_, fileLineY_, FileLabel);
+    drawAt(dateLabelX_, dateLineY_, DateLabel);
+    if (attr_.FileName.isEmpty())
+        return;
+    const int room = ValueRoom();
+    const auto measure = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
+    drawAt(valueX_, fileLineY_, ShortenFront(FileLine(), room, measure));
+    drawAt(valueX_, dateLineY_, ShortenFront(DateLine(), room, measure));
+}
