@@ -66,25 +66,26 @@ TEST(ImageInformer, TwoLinesWithTheCameraDateOnlyWhenASecondOrMoreAway)
     informer.LayoutText();
     EXPECT_TRUE(informer.FileLine().isEmpty());
 
-    const TDateTime file = at(10, 20, 30);
+    // Times whose one-second difference comes out a hair below 1/86400 day in floating point.
+    const TDateTime file = at(10, 20, 1);
     struct Case {
         const char *name;
-        TDateTime camera;
+        TDateTime file, camera;
         bool shown;
     } cases[] = {
-        {"no camera date", 0, false},
-        {"equal", file, false},
-        {"half a second later", at(10, 20, 30, 500), false},
-        {"half a second earlier", at(10, 20, 29, 500), false},
-        {"one second later", at(10, 20, 31), true},
-        {"one second earlier", at(10, 20, 29), true},
-        {"a day later", at(10, 20, 30) + 1, true},
+        {"no camera date", file, 0, false},
+        {"equal", file, file, false},
+        {"half a second later", file, at(10, 20, 1, 500), false},
+        {"half a second earlier", file, at(10, 20, 0, 500), false},
+        {"one second later", file, at(10, 20, 2), true},
+        {"one second earlier", at(10, 20, 2), file, true},
+        {"a day later", file, file + 1, true},
     };
     const QLocale locale = QLocale::system();
     const QString fileDay = locale.toString(QDate(2024, 5, 17), QLocale::ShortFormat);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        informer.SetImage(photo("photo.jpg", file, c.camera), 800, 600);
+        informer.SetImage(photo("photo.jpg", c.file, c.camera), 800, 600);
         EXPECT_EQ(informer.FileLine(), "photo.jpg (800x600 pixels" + separator() + " " + FormatThousands(123456) +
                                            " bytes)");
         const QString date = informer.DateLine();
@@ -192,6 +193,7 @@ TEST(ImageToolStrip, ProgressAndStopShowExactlyWhileThePositionIsAboveZero)
         int position, max;
         bool visible;
     } steps[] = {
+        {5, 0, true}, // the maximum of 100 from creation
         {0, 50, false}, {5, 50, true}, {50, 50, true}, {0, 50, false},
         {5, 0, true}, // the bar keeps its last positive maximum
         {0, 0, false}, {3, 20, true},
