@@ -21,25 +21,10 @@ QString listSeparator(const QLocale &locale)
     return locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
 }
 
-// The locale's long time format without its time-zone name: hours, minutes and seconds.
-QString longTimeFormat(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (quoted || c != u't')
-            result += c;
-    }
-    return result.trimmed();
-}
-
 QString formatDateTime(const QLocale &locale, TDateTime value)
 {
     const QDateTime dt = FromDateTime(value);
-    return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' + locale.toString(dt.time(), longTimeFormat(locale));
+    return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' + locale.toString(dt.time(), LongTimeFormat(locale));
 }
 
 } // namespace

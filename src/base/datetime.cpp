@@ -47,3 +47,17 @@ bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int s
     value = days >= 0 ? days + frac : days - frac;
     return true;
 }
+
+QString LongTimeFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            result += c;
+    }
+    return result.trimmed();
+}

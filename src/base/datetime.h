@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 
 using TDateTime = double;
 
@@ -15,3 +16,7 @@ QDateTime FromDateTime(TDateTime value);
 // Builds a TDateTime from its parts; false (and value 0) when a part is out of range.
 bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec,
                        TDateTime &value);
+
+// The locale's long time format without its time-zone name: hours, minutes and seconds, as
+// the log and the information line show the time.
+QString LongTimeFormat(const QLocale &locale = QLocale::system());

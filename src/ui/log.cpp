@@ -1,5 +1,7 @@
 #include "ui/log.h"
 
+#include "base/datetime.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -35,22 +37,6 @@ const char *prefixOf(TNEMessageKind kind)
     case mkInformation: return "Inf: ";
     }
     return "";
-}
-
-// The locale's long time format names the time zone in many locales; the log keeps hours,
-// minutes and seconds only, as the system's long time did on the original platform.
-QString longTimeFormat()
-{
-    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (quoted || c != u't')
-            result += c;
-    }
-    return result.trimmed();
 }
 
 bool appendLine(const QString &path, const QByteArray &line)
@@ -116,7 +102,7 @@ QString FormatLogLine(TNEMessageKind kind, const QString &text)
             c = u' ';
     const QLocale locale = QLocale::system();
     return QString::fromLatin1(prefixOf(kind)) + locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
-           u' ' + locale.toString(QTime::currentTime(), longTimeFormat()) + u' ' + TrimBlanks(body);
+           u' ' + locale.toString(QTime::currentTime(), LongTimeFormat(locale)) + u' ' + TrimBlanks(body);
 }
 
 void WriteLog(TNEMessageKind kind, const QString &text) noexcept
