@@ -3,7 +3,10 @@
 #include "base/error.h"
 #include "ui/prompts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -33,7 +36,60 @@ void report(const QString &logged, const QString &shown) noexcept
     boxOpen = false;
 }
 
+// Calls the idle handler each time the GUI thread's dispatcher is about to block. A handler that
+// wants another call soon gets a short timer, whose expiry wakes the loop, which then blocks
+// again and comes back here.
+class IdlePump : public QObject {
+public:
+    IdlePump()
+    {
+        wake_.setSingleShot(true);
+        wake_.setInterval(16);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { run(); });
+    }
+
+    IdleHandler handler;
+
+private:
+    void run()
+    {
+        if (running_ || !handler)
+            return;
+        running_ = true;
+        bool done = true;
+        IdleHandler call = handler; // the handler may replace itself
+        RunGuarded([&] { call(done); });
+        running_ = false;
+        if (!done && !wake_.isActive())
+            wake_.start();
+    }
+
+    QTimer wake_;
+    bool running_ = false;
+};
+
+IdlePump *idlePump()
+{
+    static QPointer<IdlePump> pump;
+    if (!pump) {
+        pump = new IdlePump;
+        pump->setParent(QCoreApplication::instance());
+    }
+    return pump;
+}
+
 } // namespace
+
+void SetIdleHandler(IdleHandler handler)
+{
+    idlePump()->handler = std::move(handler);
+}
+
+IdleHandler CurrentIdleHandler()
+{
+    return idlePump()->handler;
+}
 
 void HandleException() noexcept
 {

@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 // Logs and shows the exception that is being handled (call it in a catch block only). While
@@ -49,3 +50,15 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+// The application's idle handler. It is called whenever the GUI thread's event loop has
+// nothing left to do and is about to wait (in modal loops too). A handler that sets done to
+// false is called again after about 16 ms even when no event arrives, so that it can follow
+// background work without keeping a core busy; one that leaves done true waits for the next
+// event. The handler runs guarded and never recursively (a box it opens does not call it).
+using IdleHandler = std::function<void(bool &done)>;
+
+// Replaces the handler (an empty one removes it). Call on the GUI thread.
+void SetIdleHandler(IdleHandler handler);
+// The current handler, so that a dialog can put its own in front and restore this one.
+IdleHandler CurrentIdleHandler();

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <functional>
+
 class QTreeWidget;
 class QWidget;
 
@@ -21,5 +23,10 @@ QImage widgetPicture(QWidget *widget);
 
 // The texts of the top-level rows of a list in their shown order, one column.
 QStringList rowNames(const QTreeWidget *list, int column = 0);
+
+// Runs a real event loop (one that blocks between events, so the application's idle handler
+// runs as it does in the program) until done() holds or timeoutMs passed; returns done().
+// QTest::qWait never blocks and so never reaches the idle handler.
+[[nodiscard]] bool runLoopUntil(const std::function<bool()> &done, int timeoutMs = 10000);
 
 } // namespace testsupport
