@@ -18,7 +18,8 @@ PACKAGES := cmake ninja-build g++ make pkg-config \
 	libjpeg62-turbo-dev libpng-dev zlib1g-dev \
 	libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	clang libclang-rt-14-dev
+	clang libclang-rt-14-dev \
+	python3 xvfb xdotool x11-apps
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -45,8 +46,14 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display (neither DISPLAY nor WAYLAND_DISPLAY) the window is written to a PNG instead.
 run: build
-	$(BUILD)/src/app/orbel $(BUILD)/samples
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/src/app/orbel $(BUILD)/samples; \
+	else \
+	  $(BUILD)/src/app/orbel --screenshot $(BUILD)/orbel-window.png $(BUILD)/samples && \
+	  echo "No display here: the viewer's window on the samples is in $(BUILD)/orbel-window.png"; \
+	fi
 
 test: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBEL_SANITIZE=asan \

@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""The viewer as a user meets it: the real program under Xvfb, driven with real key presses and
+clicks through xdotool, checked after each step by its window title and by what the window
+shows (the picture's colour, where it is and which way up).
+
+usage: viewer_e2e.py ORBEL SAMPLES_DIR
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ORBEL, SAMPLES = sys.argv[1], sys.argv[2]
+FAILURES = []
+RUNTIME = tempfile.mkdtemp(prefix="orbel-e2e-runtime-")
+os.chmod(RUNTIME, 0o700)
+
+# Each picture: the left half in its own colour, the right half purple, so that a turned
+# picture shows which way it was turned.
+PURPLE = (128, 0, 128)
+RED, GREEN, BLUE, YELLOW = (230, 20, 20), (20, 200, 20), (20, 20, 230), (240, 230, 20)
+VIEW_BACK = (241, 243, 246)
+
+
+def write_bmp(path, width, height, left, right):
+    row = bytearray()
+    for x in range(width):
+        r, g, b = left if x < width // 2 else right
+        row += bytes((b, g, r))
+    row += b"\0" * ((4 - len(row) % 4) % 4)
+    data = bytes(row) * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def dated(path, day):
+    stamp = time.mktime((2024, 3, day, 12, 0, 0, 0, 0, -1))
+    os.utime(path, (stamp, stamp))
+
+
+class Screen:
+    """A captured window: pixels as (r, g, b) through the XWD dump of xwd."""
+
+    def __init__(self, data):
+        fields = struct.unpack(">25I", data[:100])
+        header_size, width, height = fields[0], fields[4], fields[5]
+        byte_order, bpp, bpl = fields[7], fields[11], fields[12]
+        masks = fields[14:17]
+        ncolors = fields[19]
+        offset = header_size + 12 * ncolors
+        self.width, self.height = width, height
+        self.pixels = data[offset:offset + bpl * height]
+        self.bpl, self.step = bpl, bpp // 8
+        self.endian = "<" if byte_order == 0 else ">"
+        self.shifts = [((m & -m).bit_length() - 1) for m in masks]
+        assert bpp == 32, "expected a 32-bit visual"
+
+    def at(self, x, y):
+        (v,) = struct.unpack_from(self.endian + "I", self.pixels, y * self.bpl + x * self.step)
+        return tuple((v >> s) & 0xFF for s in self.shifts)
+
+    def box(self, colour, tolerance=40, stride=2):
+        """The bounding box (left, top, right, bottom) of the pixels near colour, or None."""
+        xs, ys = [], []
+        for y in range(0, self.height, stride):
+            for x in range(0, self.width, stride):
+                p = self.at(x, y)
+                if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)):
+                    xs.append(x)
+                    ys.append(y)
+        if len(xs) < 20:
+            return None
+        return (min(xs), min(ys), max(xs), max(ys))
+
+
+class Viewer:
+    def __init__(self, display, args):
+        self.display = display
+        self.env = dict(os.environ, DISPLAY=display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.setdefault("XDG_RUNTIME_DIR", RUNTIME)
+        self.proc = subprocess.Popen([ORBEL] + args, env=self.env)
+        self.window = None
+        deadline = time.time() + 60
+        while time.time() < deadline and self.window is None:
+            out = self.xdo("search", "--onlyvisible", "--name", "^Orbel", check=False)
+            if out.strip():
+                self.window = out.split()[0]
+            elif self.proc.poll() is not None:
+                raise RuntimeError("orbel ended early with status %s" % self.proc.returncode)
+            else:
+                time.sleep(0.1)
+        if self.window is None:
+            raise RuntimeError("no Orbel window appeared")
+        self.xdo("windowfocus", "--sync", self.window, check=False)
+        self.settle()
+
+    def xdo(self, *args, check=True):
+        r = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True)
+        if check and r.returncode != 0:
+            raise RuntimeError("xdotool %s: %s" % (" ".join(args), r.stderr))
+        return r.stdout
+
+    def title(self):
+        return self.xdo("getwindowname", self.window).strip()
+
+    def screen(self):
+        data = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                              capture_output=True, check=True).stdout
+        return Screen(data)
+
+    def settle(self, quiet=0.4, limit=30):
+        """Waits until two captures quiet seconds apart are the same."""
+        deadline = time.time() + limit
+        last = None
+        while time.time() < deadline:
+            time.sleep(quiet)
+            now = self.screen().pixels
+            if now == last:
+                return
+            last = now
+
+    def key(self, keys):
+        self.xdo("key", "--clearmodifiers", keys)
+        self.settle()
+
+    def click(self, x, y):
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        self.xdo("click", "1")
+        self.settle()
+
+    def wait_exit(self, limit=30):
+        try:
+            return self.proc.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            return None
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        FAILURES.append(what)
+
+
+def halves(screen, colour):
+    """Boxes of the picture's coloured and purple halves."""
+    return screen.box(colour), screen.box(PURPLE)
+
+
+def shows(viewer, title, colour, turned=False):
+    """The title, the colour left of the purple half (above it when turned right)."""
+    check(viewer.title() == title, "title is %r (got %r)" % (title, viewer.title()))
+    screen = viewer.screen()
+    c, p = halves(screen, colour)
+    check(c is not None and p is not None, "%s and purple are on screen" % (title,))
+    if c is None or p is None:
+        return None
+    if turned:
+        check(c[3] < p[1] + 4 and abs(c[0] - p[0]) < 6, "%s: colour above purple (turned right)" % title)
+    else:
+        check(c[2] < p[0] + 4 and abs(c[1] - p[1]) < 6, "%s: colour left of purple" % title)
+    return (min(c[0], p[0]), min(c[1], p[1]), max(c[2], p[2]), max(c[3], p[3]))
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(w,), stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(r)
+    return xvfb, ":" + number.decode().strip()
+
+
+def main():
+    for tool in ("Xvfb", "xdotool", "xwd"):
+        if shutil.which(tool) is None:
+            print("missing %s (make deps installs it)" % tool)
+            return 1
+    work = tempfile.mkdtemp(prefix="orbel-e2e-")
+    xvfb, display = start_xvfb()
+    try:
+        folder = os.path.join(work, "pictures")
+        os.mkdir(folder)
+        names = []
+        for day, (name, colour) in enumerate((("red.bmp", RED), ("green.bmp", GREEN), ("blue.bmp", BLUE)), 1):
+            path = os.path.join(folder, name)
+            write_bmp(path, 400, 240, colour, PURPLE)
+            dated(path, day)
+            names.append(name)
+        broken = os.path.join(folder, "broken.jpg")
+        with open(broken, "wb") as f:
+            f.write(b"\xff\xd8\xff\xe0" + b"\x00\x10JFIF" + os.urandom(300))
+        dated(broken, 4)
+        clip = os.path.join(folder, "clip.avi")
+        shutil.copy(os.path.join(SAMPLES, "clip.avi"), clip)
+        dated(clip, 5)
+        last = os.path.join(folder, "yellow.bmp")
+        write_bmp(last, 400, 240, YELLOW, PURPLE)
+        dated(last, 6)
+        empty = os.path.join(work, "empty")
+        os.mkdir(empty)
+
+        # Paging, turning, fitting, zooming, hiding the panels, clicking, stopping, leaving.
+        v = Viewer(display, [folder])
+        fitted = shows(v, "Orbel - red.bmp", RED)
+        v.key("Next")
+        shows(v, "Orbel - green.bmp", GREEN)
+        v.key("Prior")
+        shows(v, "Orbel - red.bmp", RED)
+        v.key("End")
+        shows(v, "Orbel - yellow.bmp", YELLOW)
+        v.key("Prior")
+        check(v.title() == "Orbel - clip.avi", "clip title")
+        screen = v.screen()
+        check(screen.box(YELLOW) is None, "the clip replaced the picture")
+        v.key("Prior")
+        check(v.title() == "Orbel - broken.jpg", "broken JPEG title (got %r)" % v.title())
+        check(v.proc.poll() is None, "a broken JPEG leaves the program running")
+        v.key("Home")
+        shows(v, "Orbel - red.bmp", RED)
+        v.key("ctrl+t")
+        shows(v, "Orbel - red.bmp", RED, turned=True)
+        v.key("shift+ctrl+t")
+        shows(v, "Orbel - red.bmp", RED)
+        v.key("F2")
+        zoomed = shows(v, "Orbel - red.bmp", RED)
+        if zoomed:
+            w, h = zoomed[2] - zoomed[0] + 1, zoomed[3] - zoomed[1] + 1
+            check(abs(w - 400) <= 3 and abs(h - 240) <= 3, "zoom 1.0 shows 400 x 240 pixels (got %d x %d)" % (w, h))
+        v.key("F11")
+        again = shows(v, "Orbel - red.bmp", RED)
+        check(again == fitted, "Fit Size shows the picture as at the start")
+        v.key("F12")
+        wide = shows(v, "Orbel - red.bmp", RED)
+        if wide and fitted:
+            check(wide[2] - wide[0] >= fitted[2] - fitted[0], "Fit Width is at least as wide as Fit Size")
+        v.key("F11")
+        v.key("shift+F10")
+        moved = shows(v, "Orbel - red.bmp", RED)
+        if moved and fitted:
+            check(moved[0] < fitted[0], "hiding the menu moves the picture left")
+        v.key("shift+F10")
+        v.key("ctrl+i")
+        up = shows(v, "Orbel - red.bmp", RED)
+        if up and fitted:
+            check(up[1] < fitted[1], "hiding the information moves the picture up")
+        v.key("ctrl+i")
+        check(shows(v, "Orbel - red.bmp", RED) == fitted, "both panels back: the picture where it was")
+        if fitted:
+            v.click((fitted[0] + fitted[2]) // 2, (fitted[1] + fitted[3]) // 2)
+            shows(v, "Orbel - green.bmp", GREEN)
+        v.key("BackSpace")
+        check(v.screen().box(GREEN) is None, "Backspace empties the view")
+        v.xdo("key", "Escape")
+        status = v.wait_exit()
+        check(status == 0, "Esc ends the program with status 0 (got %s)" % status)
+
+        # Started on one file, on a missing path and on an empty folder.
+        v = Viewer(display, [os.path.join(folder, "blue.bmp")])
+        shows(v, "Orbel - blue.bmp", BLUE)
+        v.xdo("key", "Escape")
+        check(v.wait_exit() == 0, "Esc after starting on a file")
+        for args, what in (([os.path.join(work, "missing.png")], "a missing path"), ([empty], "an empty folder")):
+            v = Viewer(display, args)
+            check(v.title() == "Orbel", "%s: the title alone (got %r)" % (what, v.title()))
+            check(v.screen().box(PURPLE) is None, "%s: no picture" % what)
+            v.xdo("key", "Escape")
+            check(v.wait_exit() == 0, "%s: Esc ends the program with status 0" % what)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(RUNTIME, ignore_errors=True)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
