@@ -12,3 +12,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/orbel.desktop DESTINATION ${CMAKE_IN
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/orbel.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The web-site button (src/app/siteaddress.cpp): the build's site; else the installed README,
+# found from the executable's folder; else this source tree's README, for a build never installed.
+file(RELATIVE_PATH ORBEL_DOC_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DOCDIR})
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/app/siteaddress.cpp
+  DIRECTORY ${PROJECT_SOURCE_DIR}/src/app
+  PROPERTIES COMPILE_DEFINITIONS
+  "ORBEL_SITE_URL=\"${ORBEL_SITE_URL}\";ORBEL_DOC_FROM_BIN=\"${ORBEL_DOC_FROM_BIN}\";ORBEL_SOURCE_README=\"${PROJECT_SOURCE_DIR}/README.md\"")
