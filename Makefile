@@ -2,6 +2,7 @@
 #   make run    install what is missing, build, start the viewer on the bundled samples
 #   make test   install what is missing, build with sanitizers, run every test
 #   make bench  build optimised and run the benchmarks
+#   make install PREFIX=...  build and install (default prefix /usr/local)
 #   make test-tsan, make fuzz: see README.md
 
 BUILD      ?= build
@@ -10,6 +11,7 @@ TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 FUZZ_SECONDS ?= 60
 
 # Debian packages the build, the tests and the in-memory benchmarks need.
@@ -17,13 +19,13 @@ PACKAGES := cmake ninja-build g++ make pkg-config \
 	qt6-base-dev libgl-dev fonts-dejavu-core \
 	libjpeg62-turbo-dev libpng-dev zlib1g-dev \
 	libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
-	libgtest-dev libgmock-dev libbenchmark-dev \
+	libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils \
 	clang libclang-rt-14-dev \
 	python3 xvfb xdotool x11-apps
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-tsan bench fuzz samples clean
+.PHONY: all deps build install run test test-tsan bench fuzz samples clean
 
 all: build
 
@@ -45,6 +47,10 @@ $(BUILD)/build.ninja:
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# DESTDIR=... stages the tree elsewhere (for packaging), as with any cmake --install.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Without a display (neither DISPLAY nor WAYLAND_DISPLAY) the window is written to a PNG instead.
 run: build

@@ -1,4 +1,4 @@
-// One still frame of a video clip, decoded with FFmpeg.
+// One still frame of a video clip, decoded with FFmpeg in the video module (videomodule.h).
 #pragma once
 
 #include <QImage>
