@@ -12,6 +12,6 @@ void CentreOnOwnerForm(QDialog *form)
     const QWidget *owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
     if (!owner)
         return;
-    const QPoint centre = owner->frameGeometry().center();
-    form->move(centre.x() - form->width() / 2, centre.y() - form->height() / 2);
+    const QRect frame = owner->frameGeometry();
+    form->move(frame.x() + (frame.width() - form->width()) / 2, frame.y() + (frame.height() - form->height()) / 2);
 }

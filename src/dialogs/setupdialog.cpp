@@ -218,13 +218,16 @@ bool RunSetup(TNEImageView &view)
     quint8 index = view.Quality() == iqFast ? TNESetupDlg::StandardQualityIndex : TNESetupDlg::HighQualityIndex;
     int radius = view.SamplingRadius();
     double locus = view.LowpassLocus();
-    if (!dialog.Execute(index, radius, locus))
-        return false;
-    const TNEImageQuality quality = index == TNESetupDlg::StandardQualityIndex ? iqFast : iqHigh;
-    bool prepareAgain = quality != view.Quality();
-    view.SetQuality(quality);
+    return dialog.Execute(index, radius, locus) && ApplySetupResult(view, index, radius, locus);
+}
+
+bool ApplySetupResult(TNEImageView &view, quint8 quality, int radius, double locus)
+{
+    const TNEImageQuality chosen = quality == TNESetupDlg::StandardQualityIndex ? iqFast : iqHigh;
+    bool prepareAgain = chosen != view.Quality();
+    view.SetQuality(chosen);
     // The filter parameters only act on high-quality pictures; they are kept for later anyway.
-    const bool high = quality == iqHigh;
+    const bool high = chosen == iqHigh;
     if (locus != view.LowpassLocus()) {
         view.SetLowpassLocus(std::max(0.1, locus));
         prepareAgain = prepareAgain || high;

@@ -96,3 +96,8 @@ private:
 // when the shown picture must be prepared again: the quality changed, or a filter parameter
 // changed while the quality is high. False after Cancel, which changes nothing.
 bool RunSetup(TNEImageView &view);
+
+// What RunSetup does with the values of a dialog closed by OK: quality index 0 is the fast
+// engine, any other the high-quality one; a changed locus stores at least 0.1, a changed
+// radius at least 1. True when the shown picture must be prepared again.
+bool ApplySetupResult(TNEImageView &view, quint8 quality, int radius, double locus);
