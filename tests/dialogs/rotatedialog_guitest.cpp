@@ -60,9 +60,15 @@ bool runDialog(TNEImageRotaterDlg &dialog, const std::function<void()> &act)
     return accepted;
 }
 
+// The key to the focused widget (a failure when the dialog has closed already).
 void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused) {
+        ADD_FAILURE() << "no widget has the focus";
+        return;
+    }
+    QTest::keyClick(focused, Qt::Key(k), modifiers);
 }
 
 // Alt and the key. A check box's or button's hot key clicks it after a short press, so this
