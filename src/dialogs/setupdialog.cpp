@@ -45,9 +45,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), kernelplot::Back);
-        painter.drawImage(QPoint(0, 0), picture_);
+        RunGuarded([this] {
+            QPainter painter(this);
+            painter.fillRect(rect(), kernelplot::Back);
+            painter.drawImage(QPoint(0, 0), picture_);
+        });
     }
 
 private:

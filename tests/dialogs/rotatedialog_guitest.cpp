@@ -106,6 +106,7 @@ TEST(RotateDialog, LayoutTextsAndPlace)
     EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(dialog.OkButton()->isDefault());
     EXPECT_FALSE(dialog.Accepted());
+    dialog.SetClipMargin(true); // the flip box takes part only with the clip
 
     runDialog(dialog, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), form);
@@ -130,6 +131,12 @@ TEST(RotateDialog, LayoutTextsAndPlace)
         const QSize frame = form->frameGeometry().size() - form->size();
         EXPECT_LE(std::abs(centre.x() - ownerCentre.x()), frame.width() / 2.0 + 0.5);
         EXPECT_LE(std::abs(centre.y() - ownerCentre.y()), frame.height() / 2.0 + 0.5);
+        // Tab reaches every control in the order shown; the spin buttons are for the mouse.
+        const QWidget *order[] = {clip, flip, dialog.OkButton(), dialog.CancelButton(), edit};
+        for (const QWidget *next : order) {
+            key(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        }
         key(Qt::Key_Escape);
     });
 }
