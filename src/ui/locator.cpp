@@ -148,8 +148,10 @@ TNELocator::TNELocator(QObject *owner) : TNEBaseFrame(owner)
                                  QStringLiteral("Discard changes and close the window"), vkEscape,
                                  NotifyEvent(this, &L::Cancel));
     actionController_->AttachView(commandView_);
+    // The panel takes the view's width as the view made itself after its buttons.
+    const int viewWidth = commandView_->width();
     commandPanel_->setInnerControl(commandView_);
-    commandPanel_->setInnerWidth(commandView_->width());
+    commandPanel_->setInnerWidth(viewWidth);
 
     connect(listView_, &TNEListView::itemSelectChanged, this, [this](QTreeWidgetItem *item, bool selected) {
         RunGuarded([&] { ItemSelectChanged(item, selected); });
@@ -295,7 +297,7 @@ void TNELocator::ReadFolder(const QString &selectName)
     listView_->setUpdatesEnabled(false);
     QList<QTreeWidgetItem *> items;
     items.reserve(qsizetype(entries.size()));
-    int widest = 0;
+    int widest = 0, widestTime = 0;
     const QFontMetrics metrics = listView_->fontMetrics();
     for (LocatorEntry &entry : entries) {
         auto *item = new LocatorItem(std::move(entry));
@@ -307,10 +309,14 @@ void TNELocator::ReadFolder(const QString &selectName)
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         SetItemImage(item, e.IsFolder() ? imFolder : (IsAcceptedFile(e) ? imAccepted : imOther));
         widest = std::max(widest, metrics.horizontalAdvance(e.Name));
+        widestTime = std::max(widestTime, metrics.horizontalAdvance(item->text(1)));
         items.append(item);
     }
     listView_->addTopLevelItems(items);
     listView_->setColumnWidth(0, std::max(120, widest + images_.width() + 10));
+    // The time column is never narrower than its texts in the font at hand (a date and a long
+    // time do not fit 120 pixels in every font).
+    listView_->setColumnWidth(1, std::max(120, widestTime + 14));
     listView_->setUpdatesEnabled(true);
     if (!items.isEmpty()) {
         QTreeWidgetItem *focused = nullptr;

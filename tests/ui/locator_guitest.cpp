@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include "ui/actionbars.h"
+#include "ui/actionbutton.h"
 #include "ui/actioncontroller.h"
 #include "ui/listpanel.h"
 #include "ui/listview.h"
@@ -177,6 +178,8 @@ TEST_F(Locator, CommandsTextsAndLayout)
         loc.Form()->resize(700, 500);
         const int p = loc.CommandPanel()->width();
         EXPECT_EQ(p, loc.CommandView()->width() + 2); // the view between two outline lines
+        for (TNEActionButton *button : loc.CommandView()->Buttons()) // no caption is cut
+            EXPECT_LE(button->geometry().right(), loc.CommandView()->viewport()->width()) << button->text().toStdString();
         EXPECT_EQ(loc.CommandPanel()->geometry(), QRect(8, 8, p, 500 - 16));
         EXPECT_EQ(loc.PathEdit()->geometry(), QRect(p + 16, 8, 700 - p - 24, 21));
         EXPECT_EQ(loc.ListPanel()->geometry(), QRect(p + 16, 21 + 16, 700 - p - 24, 500 - 21 - 21 - 32));
