@@ -38,14 +38,21 @@ namespace {
 
 QWidget *focused() { return QApplication::focusWidget(); }
 
-void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(focused(), Qt::Key(k), modifiers); }
+void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget *target = focused())
+        QTest::keyClick(target, Qt::Key(k), modifiers);
+    else
+        ADD_FAILURE() << "no widget has the focus for key " << k;
+}
 
 // Replaces the text of the focused edit as the user would.
 void retype(const QString &text)
 {
     key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Delete);
-    QTest::keyClicks(focused(), text);
+    if (focused())
+        QTest::keyClicks(focused(), text);
 }
 
 class Locator : public ::testing::Test {
@@ -357,7 +364,7 @@ TEST_F(Locator, SaveModeOkRulesAndBackspaceEditsTheName)
         key(Qt::Key_Backspace);
         EXPECT_EQ(loc.FileNameEdit()->text(), QStringLiteral("New.PN"));
         EXPECT_EQ(loc.Folder(), below(pictures()));
-        QTest::keyClicks(focused(), QStringLiteral("G"));
+        QTest::keyClicks(loc.FileNameEdit(), QStringLiteral("G"));
         // Selecting files leaves the name alone; opening one takes its name.
         loc.ListView()->setCurrentItem(item(loc, "b.png"));
         EXPECT_EQ(loc.FileNameEdit()->text(), QStringLiteral("New.PNG"));
