@@ -195,6 +195,17 @@ TEST_F(Locator, CommandsTextsAndLayout)
     });
 }
 
+TEST_F(Locator, ExtensionsAreTrimmedLowerCasedAndEmptyOnesSkipped)
+{
+    TNELocator loc;
+    loc.SetExtensions(QStringLiteral(" JPG ;;png;"));
+    EXPECT_EQ(loc.Extensions(), QStringLiteral("jpg;png;"));
+    loc.SetExtensions(QStringList{".JPG", "png", " ", ".Jpeg "});
+    EXPECT_EQ(loc.Extensions(), QStringLiteral("jpg;png;jpeg;"));
+    loc.SetExtensions(QString());
+    EXPECT_EQ(loc.Extensions(), QString());
+}
+
 TEST_F(Locator, OpenModeListsFoldersFirstAndOneClickTakesAFile)
 {
     TNELocator loc;
@@ -263,6 +274,29 @@ TEST_F(Locator, FoldersOpenByClickEnterSpaceAndRightAndLeftGoesBack)
         return true;
     });
     EXPECT_EQ(chosen, pictures() + "x.jpg");
+}
+
+TEST_F(Locator, RefreshReadsAgainAndEscapeCancels)
+{
+    TNELocator loc;
+    prepare(loc);
+    loc.SetSortKey(4);
+    const QString chosen = run(loc, [&] {
+        EXPECT_EQ(loc.ListView()->SortColumn(), 2);
+        EXPECT_EQ(loc.ListView()->SortDirection(), 0);
+        write(QStringLiteral("Pictures/late.png"));
+        EXPECT_EQ(item(loc, "late.png"), nullptr);
+        key(Qt::Key_F5);
+        EXPECT_NE(item(loc, "late.png"), nullptr);
+        loc.ListView()->setCurrentItem(item(loc, "late.png"));
+        EXPECT_TRUE(enabled(loc, &TNELocator::Accept));
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(loc.Form()->isVisible());
+        return true;
+    });
+    EXPECT_EQ(chosen, QString());
+    EXPECT_EQ(loc.ResultPath(), QString());
+    EXPECT_EQ(loc.SortKey(), 4);
 }
 
 TEST_F(Locator, LeftAtTheRootReadsTheSameList)
