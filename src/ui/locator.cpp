@@ -39,7 +39,10 @@ public:
     int Image = TNELocator::imOther;
 };
 
-TColor colorOf(const QColor &c) { return TColor(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+TColor colorOf(const QColor &c)
+{
+    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
 
 } // namespace
 
@@ -47,8 +50,7 @@ TColor colorOf(const QColor &c) { return TColor(c.red() | (c.green() << 8) | (c.
 
 TNELocatorController::TNELocatorController(TNEListView *view, TNELocator *locator)
     : TNEListController(view), locator_(locator)
-{
-}
+{}
 
 void TNELocatorController::ViewEntered()
 {
@@ -74,13 +76,17 @@ void TNELocatorController::ViewKeyDown(int &key, Qt::KeyboardModifiers modifiers
         break;
     case vkLeft:
         key = 0;
-        RunGuarded([this] { locator_->ActionController()->ExecuteAction(View(), NotifyEvent(locator_, &TNELocator::GoUp)); });
+        RunGuarded([this] {
+            locator_->ActionController()->ExecuteAction(View(),
+                                                        NotifyEvent(locator_, &TNELocator::GoUp));
+        });
         break;
     default: break;
     }
 }
 
-void TNELocatorController::ViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos)
+void TNELocatorController::ViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers,
+                                         const QPoint &pos)
 {
     if (button == Qt::LeftButton && View() && View()->itemAt(pos))
         RunGuarded([this] { locator_->OpenFocusedItem(); });
@@ -114,8 +120,8 @@ TNELocator::TNELocator(QObject *owner) : TNEBaseFrame(owner)
 
     listView_ = new TNEListView;
     listView_->setColumnCount(4);
-    listView_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Time"), QStringLiteral("Size"),
-                                QStringLiteral("Attributes")});
+    listView_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Time"),
+                                QStringLiteral("Size"), QStringLiteral("Attributes")});
     listView_->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     const int widths[] = {120, 120, 100, 100};
     for (int column = 0; column < 4; ++column)
@@ -129,20 +135,26 @@ TNELocator::TNELocator(QObject *owner) : TNEBaseFrame(owner)
     listPanel_->AttachList(listView_);
 
     using L = TNELocator;
-    actionController_->AddAction(glUp, QStringLiteral("Up"), true, QStringLiteral("Up to the folder one level above"),
-                                 vkBack, NotifyEvent(this, &L::GoUp));
-    actionController_->AddAction(glBrowse, QStringLiteral("&Drives..."), true, QStringLiteral("Pick drive"), vkF4,
+    actionController_->AddAction(glUp, QStringLiteral("Up"), true,
+                                 QStringLiteral("Up to the folder one level above"), vkBack,
+                                 NotifyEvent(this, &L::GoUp));
+    actionController_->AddAction(glBrowse, QStringLiteral("&Drives..."), true,
+                                 QStringLiteral("Pick drive"), vkF4,
                                  NotifyEvent(this, &L::PickDrive));
-    actionController_->AddAction(glHome, QStringLiteral("Desktop"), true, QStringLiteral("Change to desktop"),
-                                 MakeShortCut(vkHome, scShift | scAlt), NotifyEvent(this, &L::GoDesktop));
-    actionController_->AddAction(glHome, QStringLiteral("Home"), true, QStringLiteral("Change to home folder"),
+    actionController_->AddAction(
+        glHome, QStringLiteral("Desktop"), true, QStringLiteral("Change to desktop"),
+        MakeShortCut(vkHome, scShift | scAlt), NotifyEvent(this, &L::GoDesktop));
+    actionController_->AddAction(glHome, QStringLiteral("Home"), true,
+                                 QStringLiteral("Change to home folder"),
                                  MakeShortCut(vkHome, scAlt), NotifyEvent(this, &L::GoHome));
     actionController_->AddAction(glNewFolder, QStringLiteral("New &Folder..."), true,
-                                 QStringLiteral("Create a new folder"), MakeShortCut(vkInsert, scShift),
-                                 NotifyEvent(this, &L::NewFolder));
-    actionController_->AddAction(glRefresh, QStringLiteral("Refresh"), true, QStringLiteral("Refresh the file list"),
-                                 vkF5, NotifyEvent(this, &L::RefreshList));
-    actionController_->AddAction(glOK, QStringLiteral("OK"), false, QStringLiteral("Accept and close the window"),
+                                 QStringLiteral("Create a new folder"),
+                                 MakeShortCut(vkInsert, scShift), NotifyEvent(this, &L::NewFolder));
+    actionController_->AddAction(glRefresh, QStringLiteral("Refresh"), true,
+                                 QStringLiteral("Refresh the file list"), vkF5,
+                                 NotifyEvent(this, &L::RefreshList));
+    actionController_->AddAction(glOK, QStringLiteral("OK"), false,
+                                 QStringLiteral("Accept and close the window"),
                                  MakeShortCut(vkReturn, scCtrl), NotifyEvent(this, &L::Accept));
     actionController_->AddAction(glCancel, QStringLiteral("Cancel"), false,
                                  QStringLiteral("Discard changes and close the window"), vkEscape,
@@ -153,9 +165,10 @@ TNELocator::TNELocator(QObject *owner) : TNEBaseFrame(owner)
     commandPanel_->setInnerControl(commandView_);
     commandPanel_->setInnerWidth(viewWidth);
 
-    connect(listView_, &TNEListView::itemSelectChanged, this, [this](QTreeWidgetItem *item, bool selected) {
-        RunGuarded([&] { ItemSelectChanged(item, selected); });
-    });
+    connect(listView_, &TNEListView::itemSelectChanged, this,
+            [this](QTreeWidgetItem *item, bool selected) {
+                RunGuarded([&] { ItemSelectChanged(item, selected); });
+            });
     connect(listView_->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([&] { HeaderClicked(column); }); });
     connect(fileNameEdit_, &QLineEdit::textChanged, this, Guarded([this] { UpdateOkEnabled(); }));
@@ -172,6 +185,17 @@ TNELocator::TNELocator(QObject *owner) : TNEBaseFrame(owner)
 
 TNELocator::~TNELocator()
 {
+    // The form and its controls outlive this part of the object: nothing of theirs may call
+    // back into it any more.
+    if (QDialog *form = Form()) {
+        SetFormKeyDown(form, KeyEvent());
+        form->removeEventFilter(this);
+    }
+    pathEdit_->removeEventFilter(this);
+    for (QObject *sender :
+         {static_cast<QObject *>(listView_), static_cast<QObject *>(listView_->header()),
+          static_cast<QObject *>(fileNameEdit_), static_cast<QObject *>(pathEdit_)})
+        sender->disconnect(this);
     ClearItems();
     // The controller tells the panel it goes while both still exist.
     listController_.reset();
@@ -186,7 +210,8 @@ void TNELocator::LayoutForm()
     pathEdit_->setGeometry(p + 16, 8, w - p - 24, pathEdit_->height());
     listPanel_->setGeometry(p + 16, pathEdit_->height() + 16, w - p - 24,
                             h - pathEdit_->height() - fileNameEdit_->height() - 32);
-    fileNameEdit_->setGeometry(p + 16, h - fileNameEdit_->height() - 8, w - p - 24, fileNameEdit_->height());
+    fileNameEdit_->setGeometry(p + 16, h - fileNameEdit_->height() - 8, w - p - 24,
+                               fileNameEdit_->height());
 }
 
 bool TNELocator::eventFilter(QObject *watched, QEvent *event)
@@ -196,7 +221,8 @@ bool TNELocator::eventFilter(QObject *watched, QEvent *event)
             RunGuarded([this] { LayoutForm(); });
         else if (event->type() == QEvent::Show)
             RunGuarded([this] { FormShown(); });
-    } else if (watched == pathEdit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    } else if (watched == pathEdit_ &&
+               (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         // Focus that only comes and goes with the window (a message box, another window) is
         // no move between the controls.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -210,7 +236,10 @@ bool TNELocator::eventFilter(QObject *watched, QEvent *event)
     return TNEBaseFrame::eventFilter(watched, event);
 }
 
-void TNELocator::SetFileName(const QString &name) { fileNameEdit_->setText(name); }
+void TNELocator::SetFileName(const QString &name)
+{
+    fileNameEdit_->setText(name);
+}
 
 void TNELocator::SetPath(const QString &text)
 {
@@ -293,7 +322,9 @@ void TNELocator::ReadFolder(const QString &selectName)
     std::vector<LocatorEntry> entries = ReadLocatorFolder(root_ + folder_, mask_);
     const int key = sortKey_;
     std::stable_sort(entries.begin(), entries.end(),
-                     [key](const LocatorEntry &a, const LocatorEntry &b) { return CompareLocatorEntries(a, b, key) < 0; });
+                     [key](const LocatorEntry &a, const LocatorEntry &b) {
+                         return CompareLocatorEntries(a, b, key) < 0;
+                     });
     listView_->setUpdatesEnabled(false);
     QList<QTreeWidgetItem *> items;
     items.reserve(qsizetype(entries.size()));
@@ -510,7 +541,8 @@ void TNELocator::NewFolder(QObject *)
     if (!prompt.Execute(answer))
         return;
     const QString name = ExtractFileName(answer.trimmed());
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !QDir().mkpath(root_ + folder_ + name)) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) ||
+        !QDir().mkpath(root_ + folder_ + name)) {
         ReportMessage(QStringLiteral("Unable to create folder: \"%1\"").arg(name), mkError, true);
         return;
     }
@@ -533,7 +565,10 @@ void TNELocator::Accept(QObject *)
     Form()->accept();
 }
 
-void TNELocator::Cancel(QObject *) { Form()->reject(); }
+void TNELocator::Cancel(QObject *)
+{
+    Form()->reject();
+}
 
 // --- keys and focus ---
 

@@ -37,7 +37,8 @@ public:
 
     void ViewEntered() override;
     void ViewKeyDown(int &key, Qt::KeyboardModifiers modifiers) override;
-    void ViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos) override;
+    void ViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                       const QPoint &pos) override;
 
 private:
     TNELocator *locator_;

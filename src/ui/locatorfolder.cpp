@@ -45,7 +45,10 @@ bool nameOf(const char *native, QString &name)
     return QFile::encodeName(name) == native;
 }
 
-int sign(qint64 v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(qint64 v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 int compareColumn(int column, const LocatorEntry &a, const LocatorEntry &b)
 {
@@ -80,17 +83,22 @@ QByteArray unescapeMountField(const QByteArray &field)
 bool isPseudoFileSystem(const QByteArray &type)
 {
     static const QSet<QByteArray> pseudo = {
-        "proc",     "sysfs",     "tmpfs",      "devtmpfs",    "devpts",   "cgroup",     "cgroup2",
-        "securityfs", "pstore",  "debugfs",    "tracefs",     "configfs", "fusectl",    "mqueue",
-        "hugetlbfs", "bpf",      "autofs",     "binfmt_misc", "efivarfs", "ramfs",      "rpc_pipefs",
-        "nsfs",     "selinuxfs", "nfsd",       "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "rootfs",
+        "proc",        "sysfs",      "tmpfs",       "devtmpfs", "devpts",
+        "cgroup",      "cgroup2",    "securityfs",  "pstore",   "debugfs",
+        "tracefs",     "configfs",   "fusectl",     "mqueue",   "hugetlbfs",
+        "bpf",         "autofs",     "binfmt_misc", "efivarfs", "ramfs",
+        "rpc_pipefs",  "nsfs",       "selinuxfs",   "nfsd",     "fuse.gvfsd-fuse",
+        "fuse.portal", "fuse.lxcfs", "rootfs",
     };
     return pseudo.contains(type);
 }
 
 } // namespace
 
-bool LocatorEntry::IsFolder() const { return (Attributes & faDirectory) != 0; }
+bool LocatorEntry::IsFolder() const
+{
+    return (Attributes & faDirectory) != 0;
+}
 
 LocatorPath ParseLocatorPath(const QString &text, const QString &currentDir)
 {
@@ -158,11 +166,12 @@ std::vector<LocatorEntry> ReadLocatorFolder(const QString &folder, const QString
         // "." and ".." are among the folders left out.
         if (isFolder ? name.startsWith(QLatin1Char('.')) : !MaskMatches(mask, name))
             continue;
-        LocatorEntry entry{name, reader.Attributes(st, found->d_name), isFolder ? 0 : qint64(st.st_size),
-                           SearchRecDate(st)};
+        LocatorEntry entry{name, reader.Attributes(st, found->d_name),
+                           isFolder ? 0 : qint64(st.st_size), SearchRecDate(st)};
         (isFolder ? folders : files).push_back(std::move(entry));
     }
-    folders.insert(folders.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    folders.insert(folders.end(), std::make_move_iterator(files.begin()),
+                   std::make_move_iterator(files.end()));
     return folders;
 }
 
@@ -181,7 +190,10 @@ int CompareLocatorEntries(const LocatorEntry &a, const LocatorEntry &b, int sort
     return sign(a.Name.compare(b.Name));
 }
 
-QString LowerExtension(const QString &name) { return ExtractFileExt(name).mid(1).toLower(); }
+QString LowerExtension(const QString &name)
+{
+    return ExtractFileExt(name).mid(1).toLower();
+}
 
 bool HasAcceptedExtension(const QString &name, const QString &extensions)
 {
@@ -212,7 +224,10 @@ QString EntryTimeText(TDateTime time)
     return text;
 }
 
-QString EntrySizeText(const LocatorEntry &entry) { return FormatThousands(entry.IsFolder() ? 0 : entry.Size); }
+QString EntrySizeText(const LocatorEntry &entry)
+{
+    return FormatThousands(entry.IsFolder() ? 0 : entry.Size);
+}
 
 std::vector<MountPoint> RealMountPoints(const QByteArray &mountsText)
 {
@@ -225,7 +240,8 @@ std::vector<MountPoint> RealMountPoints(const QByteArray &mountsText)
         const QString device = QFile::decodeName(unescapeMountField(fields[0]));
         if (!path.startsWith(NEPathDelimiter))
             continue;
-        auto same = std::find_if(mounts.begin(), mounts.end(), [&](const MountPoint &m) { return m.Path == path; });
+        auto same = std::find_if(mounts.begin(), mounts.end(),
+                                 [&](const MountPoint &m) { return m.Path == path; });
         if (same == mounts.end())
             mounts.push_back({path, device});
         else if (same->Device.isEmpty())
@@ -236,6 +252,7 @@ std::vector<MountPoint> RealMountPoints(const QByteArray &mountsText)
 
 QString MountPointText(const MountPoint &mount)
 {
-    const bool tells = mount.Device.startsWith(NEPathDelimiter) || mount.Device.contains(QLatin1Char(':'));
+    const bool tells =
+        mount.Device.startsWith(NEPathDelimiter) || mount.Device.contains(QLatin1Char(':'));
     return tells ? mount.Path + QLatin1Char(' ') + mount.Device : mount.Path;
 }

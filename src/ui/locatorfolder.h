@@ -12,10 +12,10 @@
 
 // One directory entry as the locator lists it.
 struct LocatorEntry {
-    QString Name;           // exactly as on disk
+    QString Name; // exactly as on disk
     int32_t Attributes = 0; // faReadOnly, faHidden, faSystem, faDirectory
-    qint64 Size = 0;        // 0 for folders
-    TDateTime Time = 0;     // last-write time, local; 0 when unknown
+    qint64 Size = 0; // 0 for folders
+    TDateTime Time = 0; // last-write time, local; 0 when unknown
 
     bool IsFolder() const;
 };
@@ -65,7 +65,7 @@ QString EntrySizeText(const LocatorEntry &entry);
 
 // A mounted real file system.
 struct MountPoint {
-    QString Path;   // the mount point
+    QString Path; // the mount point
     QString Device; // what is mounted there
 };
 

@@ -36,7 +36,10 @@
 
 namespace {
 
-QWidget *focused() { return QApplication::focusWidget(); }
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
 
 void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -60,9 +63,11 @@ protected:
     void SetUp() override
     {
         QDir base(tmp.path());
-        for (const char *folder : {"Pictures/sub", "Pictures/.git", "Pictures/a*b", "Pictures/zz.jpg", "other"})
+        for (const char *folder :
+             {"Pictures/sub", "Pictures/.git", "Pictures/a*b", "Pictures/zz.jpg", "other"})
             ASSERT_TRUE(base.mkpath(folder));
-        for (const char *file : {"x.jpg", "X.JPG", ".dot.jpg", "q?.jpg", "[1].jpg", "b.png", "note.txt", "sub/inner.jpg"})
+        for (const char *file : {"x.jpg", "X.JPG", ".dot.jpg", "q?.jpg", "[1].jpg", "b.png",
+                                 "note.txt", "sub/inner.jpg"})
             write(QStringLiteral("Pictures/") + file);
         write(QStringLiteral("other/o.png"));
     }
@@ -108,7 +113,8 @@ protected:
 
     static QTreeWidgetItem *item(TNELocator &loc, const QString &name)
     {
-        const auto found = loc.ListView()->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const auto found =
+            loc.ListView()->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         return found.isEmpty() ? nullptr : found.first();
     }
 
@@ -123,7 +129,8 @@ protected:
     static void clickHeader(TNELocator &loc, int column)
     {
         QHeaderView *header = loc.ListView()->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -137,7 +144,8 @@ protected:
     testsupport::TempDir tmp;
 };
 
-const QStringList pictureRows{"a*b", "sub", "zz.jpg", ".dot.jpg", "[1].jpg", "b.png", "note.txt", "q?.jpg", "X.JPG", "x.jpg"};
+const QStringList pictureRows{"a*b",   "sub",      "zz.jpg", ".dot.jpg", "[1].jpg",
+                              "b.png", "note.txt", "q?.jpg", "X.JPG",    "x.jpg"};
 
 TEST_F(Locator, CommandsTextsAndLayout)
 {
@@ -166,7 +174,8 @@ TEST_F(Locator, CommandsTextsAndLayout)
     for (int i = 0; i < 8; ++i) {
         const TNEActionRec &rec = controller->Action(i);
         SCOPED_TRACE(commands[i].caption);
-        EXPECT_EQ(QString(rec.Caption).remove(QLatin1Char('&')), QString::fromUtf8(commands[i].caption));
+        EXPECT_EQ(QString(rec.Caption).remove(QLatin1Char('&')),
+                  QString::fromUtf8(commands[i].caption));
         EXPECT_EQ(rec.Hint, QString::fromUtf8(commands[i].hint));
         EXPECT_EQ(ShortCutToText(rec.ShortCut), QString::fromUtf8(commands[i].shortCut));
         EXPECT_EQ(rec.GlyphIndex, commands[i].glyph);
@@ -186,10 +195,12 @@ TEST_F(Locator, CommandsTextsAndLayout)
         const int p = loc.CommandPanel()->width();
         EXPECT_EQ(p, loc.CommandView()->width() + 2); // the view between two outline lines
         for (TNEActionButton *button : loc.CommandView()->Buttons()) // no caption is cut
-            EXPECT_LE(button->geometry().right(), loc.CommandView()->viewport()->width()) << button->text().toStdString();
+            EXPECT_LE(button->geometry().right(), loc.CommandView()->viewport()->width())
+                << button->text().toStdString();
         EXPECT_EQ(loc.CommandPanel()->geometry(), QRect(8, 8, p, 500 - 16));
         EXPECT_EQ(loc.PathEdit()->geometry(), QRect(p + 16, 8, 700 - p - 24, 21));
-        EXPECT_EQ(loc.ListPanel()->geometry(), QRect(p + 16, 21 + 16, 700 - p - 24, 500 - 21 - 21 - 32));
+        EXPECT_EQ(loc.ListPanel()->geometry(),
+                  QRect(p + 16, 21 + 16, 700 - p - 24, 500 - 21 - 21 - 32));
         EXPECT_EQ(loc.FileNameEdit()->geometry(), QRect(p + 16, 500 - 21 - 8, 700 - p - 24, 21));
         return true;
     });
@@ -323,23 +334,27 @@ TEST_F(Locator, HeaderClicksFlipOrKeepTheDirectionAndTheKeyIsHandedBack)
     loc.SetPath(pictures() + "*.jpg");
     run(loc, [&] {
         const QStringList folders{"a*b", "sub", "zz.jpg"};
-        EXPECT_EQ(rows(loc), (folders + QStringList{".dot.jpg", "[1].jpg", "q?.jpg", "X.JPG", "x.jpg"}));
+        EXPECT_EQ(rows(loc),
+                  (folders + QStringList{".dot.jpg", "[1].jpg", "q?.jpg", "X.JPG", "x.jpg"}));
         clickHeader(loc, 0); // the sort column: descending
         EXPECT_EQ(loc.SortKey(), 0);
         // Names equal but for case keep their one order whatever the direction.
-        EXPECT_EQ(rows(loc), (folders + QStringList{"X.JPG", "x.jpg", "q?.jpg", "[1].jpg", ".dot.jpg"}));
+        EXPECT_EQ(rows(loc),
+                  (folders + QStringList{"X.JPG", "x.jpg", "q?.jpg", "[1].jpg", ".dot.jpg"}));
         EXPECT_EQ(loc.ListView()->SortColumn(), 0);
         EXPECT_EQ(loc.ListView()->SortDirection(), 0);
         clickHeader(loc, 0);
         EXPECT_EQ(loc.SortKey(), 1);
-        EXPECT_EQ(rows(loc), (folders + QStringList{".dot.jpg", "[1].jpg", "q?.jpg", "X.JPG", "x.jpg"}));
+        EXPECT_EQ(rows(loc),
+                  (folders + QStringList{".dot.jpg", "[1].jpg", "q?.jpg", "X.JPG", "x.jpg"}));
         clickHeader(loc, 2); // another column keeps ascending
         EXPECT_EQ(loc.SortKey(), 5);
         clickHeader(loc, 2);
         clickHeader(loc, 1); // ... and descending
         EXPECT_EQ(loc.SortKey(), 2);
         EXPECT_EQ(loc.ListView()->SortColumn(), 1);
-        EXPECT_EQ(loc.ListView()->currentItem()->text(0), QStringLiteral("a*b")); // read again, first item
+        EXPECT_EQ(loc.ListView()->currentItem()->text(0),
+                  QStringLiteral("a*b")); // read again, first item
         return true;
     });
     EXPECT_EQ(loc.SortKey(), 2); // also after cancelling
@@ -388,8 +403,10 @@ TEST_F(Locator, SaveModeOkRulesAndBackspaceEditsTheName)
             const char *name;
             bool ok;
         } cases[] = {
-            {"new.txt", false}, {".jpg", false},   {".JPG", false}, {"zz.jpg", false}, // an existing folder
-            {"a:b.jpg", false}, {"a?b.png", false}, {"noext", false}, {"x.jpg", true}, {"New.PNG", true},
+            {"new.txt", false}, {".jpg", false},    {".JPG", false},
+            {"zz.jpg", false}, // an existing folder
+            {"a:b.jpg", false}, {"a?b.png", false}, {"noext", false},
+            {"x.jpg", true},    {"New.PNG", true},
         };
         for (const auto &c : cases) {
             retype(QString::fromUtf8(c.name));
@@ -441,9 +458,7 @@ TEST_F(Locator, NewFolderFailuresShowTheErrorBox)
         const char *answer;
         const char *shown;
     } cases[] = {
-        {"   ", ""},
-        {".config", ".config"},
-        {"note.txt", "note.txt"}, // a file is in the way
+        {"   ", ""}, {".config", ".config"}, {"note.txt", "note.txt"}, // a file is in the way
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -462,7 +477,9 @@ TEST_F(Locator, NewFolderFailuresShowTheErrorBox)
             ModalAnswer box(QMessageBox::Ok);
             key(Qt::Key_Insert, Qt::ShiftModifier);
             EXPECT_TRUE(box.seen());
-            EXPECT_EQ(box.text(), QStringLiteral("Unable to create folder: \"%1\"").arg(QString::fromUtf8(c.shown)));
+            EXPECT_EQ(
+                box.text(),
+                QStringLiteral("Unable to create folder: \"%1\"").arg(QString::fromUtf8(c.shown)));
             EXPECT_EQ(box.icon(), QMessageBox::Critical);
             EXPECT_EQ(loc.Folder(), below(pictures()));
             EXPECT_EQ(rows(loc), before);
@@ -553,10 +570,8 @@ TEST_F(Locator, ShownFocusesTheExactNameAndOpenModeKeepsOnlyAcceptedNames)
         const char *focusedRow;
         const char *edit;
     } cases[] = {
-        {"X.JPG", false, "X.JPG", "X.JPG"},
-        {"x.jpg", false, "x.jpg", "x.jpg"},
-        {"note.txt", false, "note.txt", ""},
-        {"missing.jpg", false, "a*b", ""},
+        {"X.JPG", false, "X.JPG", "X.JPG"},         {"x.jpg", false, "x.jpg", "x.jpg"},
+        {"note.txt", false, "note.txt", ""},        {"missing.jpg", false, "a*b", ""},
         {"note.txt", true, "note.txt", "note.txt"},
     };
     for (const auto &c : cases) {
@@ -598,8 +613,9 @@ TEST_F(Locator, DesktopAndHomeComeFromTheUserFolders)
     QDir(tmp.path()).mkpath("config");
     QDir(tmp.path()).mkpath("Desk");
     QDir(tmp.path()).mkpath("Docs");
-    tmp.write("config/user-dirs.dirs", ("XDG_DESKTOP_DIR=\"" + tmp.path() + "/Desk\"\nXDG_DOCUMENTS_DIR=\"" +
-                                        tmp.path() + "/Docs\"\n").toUtf8());
+    tmp.write("config/user-dirs.dirs", ("XDG_DESKTOP_DIR=\"" + tmp.path() +
+                                        "/Desk\"\nXDG_DOCUMENTS_DIR=\"" + tmp.path() + "/Docs\"\n")
+                                           .toUtf8());
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
     TNELocator loc;
@@ -639,7 +655,8 @@ TEST_F(Locator, DrivesOfferTheMountPointsRootFirst)
         key(Qt::Key_F4);
         EXPECT_EQ(title, QStringLiteral("Pick Drive"));
         EXPECT_FALSE(offered.isEmpty());
-        EXPECT_TRUE(!offered.isEmpty() && (offered.first() == "/" || offered.first().startsWith("/ ")));
+        EXPECT_TRUE(!offered.isEmpty() &&
+                    (offered.first() == "/" || offered.first().startsWith("/ ")));
         EXPECT_FALSE(offered.filter(QRegularExpression("^/proc( |$)")).size() > 0);
         EXPECT_EQ(loc.Folder(), QString());
         EXPECT_EQ(loc.PathEdit()->text(), QStringLiteral("/*.*"));

@@ -25,10 +25,11 @@ protected:
     void SetUp() override
     {
         QDir base(tmp.path());
-        for (const char *folder : {"Pictures", "Pictures/sub", "Pictures/.git", "Pictures/a*b", "Pictures/zz.jpg"})
+        for (const char *folder :
+             {"Pictures", "Pictures/sub", "Pictures/.git", "Pictures/a*b", "Pictures/zz.jpg"})
             ASSERT_TRUE(base.mkpath(folder));
-        for (const char *file : {"x.jpg", "X.JPG", ".dot.jpg", "q?.jpg", "qa.jpg", "[1].jpg", "1.jpg", "note.txt",
-                                 "noext", "x*y.png"})
+        for (const char *file : {"x.jpg", "X.JPG", ".dot.jpg", "q?.jpg", "qa.jpg", "[1].jpg",
+                                 "1.jpg", "note.txt", "noext", "x*y.png"})
             tmp.write(QStringLiteral("Pictures/") + file, QByteArray(3, 'x'));
     }
 
@@ -60,14 +61,15 @@ TEST_F(LocatorTree, ParsesPathsIntoRootFolderAndMask)
         {t + "/Pictures/*.jpg", "/", below + "Pictures/", "*.jpg"},
         {t + "/Pictures", "/", below + "Pictures/", "*.*"}, // an existing folder
         {t + "/Pictures/", "/", below + "Pictures/", "*.*"},
-        {"  " + t + "/Pictures/*.png ; " + t + "/other", "/", below + "Pictures/", "*.png"}, // a;b keeps a
+        {"  " + t + "/Pictures/*.png ; " + t + "/other", "/", below + "Pictures/",
+         "*.png"}, // a;b keeps a
         {t + "/Pictures/sub/../x.jpg", "/", below + "Pictures/", "x.jpg"},
         {t + "/Pictures/x.jpg", "/", below + "Pictures/", "x.jpg"}, // an existing file is a mask
         {t + "/missing/*.jpg", "/", below + "missing/", "*.jpg"},
         {t + "/Pictures/[1].jpg", "/", below + "Pictures/", "[1].jpg"},
         {"/", t, "", "*.*"},
-        {"", t + "/Pictures", below + "Pictures/", "*.*"},   // the current folder
-        {"Pictures", t, below + "Pictures/", "*.*"},          // relative to the current folder
+        {"", t + "/Pictures", below + "Pictures/", "*.*"}, // the current folder
+        {"Pictures", t, below + "Pictures/", "*.*"}, // relative to the current folder
         {"Pictures/*.jpg", t, below + "Pictures/", "*.jpg"},
         {";", t, below, "*.*"},
     };
@@ -88,13 +90,27 @@ TEST(LocatorMask, StarAndQuestionMarkAreTheOnlyWildcards)
         bool matches;
     };
     const Case cases[] = {
-        {"*.jpg", "a.jpg", true},     {"*.jpg", "A.JPG", true},     {"*.jpg", "a.jpg.png", false},
-        {"*.jpg", "a.jpeg", false},   {"?.jpg", "a.jpg", true},     {"?.jpg", "ab.jpg", false},
-        {"[1].jpg", "[1].jpg", true}, {"[1].jpg", "1.jpg", false},  {"[ab].jpg", "a.jpg", false},
-        {"q?.jpg", "q?.jpg", true},   {"q?.jpg", "qa.jpg", true},   {"*ab*cd", "xabxxcd", true},
-        {"*a", "bba", true},          {"*a", "bab", false},         {"*.*", "noext", true},
-        {"*", ".hidden", true},       {"a*", "a", true},            {"a?", "a", false},
-        {"x*y.png", "x*y.png", true}, {"x*y.png", "xzzy.png", true}, {"", "a", false},
+        {"*.jpg", "a.jpg", true},
+        {"*.jpg", "A.JPG", true},
+        {"*.jpg", "a.jpg.png", false},
+        {"*.jpg", "a.jpeg", false},
+        {"?.jpg", "a.jpg", true},
+        {"?.jpg", "ab.jpg", false},
+        {"[1].jpg", "[1].jpg", true},
+        {"[1].jpg", "1.jpg", false},
+        {"[ab].jpg", "a.jpg", false},
+        {"q?.jpg", "q?.jpg", true},
+        {"q?.jpg", "qa.jpg", true},
+        {"*ab*cd", "xabxxcd", true},
+        {"*a", "bba", true},
+        {"*a", "bab", false},
+        {"*.*", "noext", true},
+        {"*", ".hidden", true},
+        {"a*", "a", true},
+        {"a?", "a", false},
+        {"x*y.png", "x*y.png", true},
+        {"x*y.png", "xzzy.png", true},
+        {"", "a", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MaskMatches(QString::fromUtf8(c.mask), QString::fromUtf8(c.name)), c.matches)
@@ -113,11 +129,14 @@ TEST_F(LocatorTree, ReadsFoldersAndMatchingFilesWithNamesAsData)
         {"[1].jpg", {"[1].jpg"}},
         {"q?.jpg", {"q?.jpg", "qa.jpg"}},
         {"x*y.png", {"x*y.png"}},
-        {"*.*", {".dot.jpg", "1.jpg", "X.JPG", "[1].jpg", "note.txt", "noext", "q?.jpg", "qa.jpg", "x*y.png", "x.jpg"}},
+        {"*.*",
+         {".dot.jpg", "1.jpg", "X.JPG", "[1].jpg", "note.txt", "noext", "q?.jpg", "qa.jpg",
+          "x*y.png", "x.jpg"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mask);
-        const std::vector<LocatorEntry> entries = ReadLocatorFolder(pictures(), QString::fromUtf8(c.mask));
+        const std::vector<LocatorEntry> entries =
+            ReadLocatorFolder(pictures(), QString::fromUtf8(c.mask));
         std::vector<LocatorEntry> dirs, files;
         for (const LocatorEntry &e : entries)
             (e.IsFolder() ? dirs : files).push_back(e);
@@ -132,7 +151,8 @@ TEST_F(LocatorTree, EntriesCarryAttributesSizeAndTime)
 {
     const std::vector<LocatorEntry> entries = ReadLocatorFolder(pictures(), QStringLiteral("*.*"));
     auto find = [&](const QString &name) {
-        return *std::find_if(entries.begin(), entries.end(), [&](const LocatorEntry &e) { return e.Name == name; });
+        return *std::find_if(entries.begin(), entries.end(),
+                             [&](const LocatorEntry &e) { return e.Name == name; });
     };
     EXPECT_EQ(AttributeLetters(find("sub").Attributes), QStringLiteral("D"));
     EXPECT_EQ(find("sub").Size, 0); // folders show no size
@@ -173,12 +193,17 @@ LocatorEntry file(const char *name, double time, qint64 size, int32_t attributes
     return {QString::fromUtf8(name), attributes, size, time};
 }
 
-LocatorEntry folder(const char *name, double time) { return {QString::fromUtf8(name), faDirectory, 0, time}; }
+LocatorEntry folder(const char *name, double time)
+{
+    return {QString::fromUtf8(name), faDirectory, 0, time};
+}
 
 QStringList sorted(std::vector<LocatorEntry> entries, int key)
 {
     std::stable_sort(entries.begin(), entries.end(),
-                     [key](const LocatorEntry &a, const LocatorEntry &b) { return CompareLocatorEntries(a, b, key) < 0; });
+                     [key](const LocatorEntry &a, const LocatorEntry &b) {
+                         return CompareLocatorEntries(a, b, key) < 0;
+                     });
     QStringList list;
     for (const LocatorEntry &e : entries)
         list << e.Name;
@@ -188,8 +213,12 @@ QStringList sorted(std::vector<LocatorEntry> entries, int key)
 TEST(LocatorOrder, FoldersFirstAscendingAndFilesByTheKey)
 {
     const std::vector<LocatorEntry> entries{
-        file("b.jpg", 3, 10), folder("Zeta", 1), file("A.jpg", 1, 30), folder("alpha", 9),
-        file("c.jpg", 2, 20, faReadOnly), file("d.jpg", 2, 20),
+        file("b.jpg", 3, 10),
+        folder("Zeta", 1),
+        file("A.jpg", 1, 30),
+        folder("alpha", 9),
+        file("c.jpg", 2, 20, faReadOnly),
+        file("d.jpg", 2, 20),
     };
     struct Case {
         int key;
@@ -216,7 +245,8 @@ TEST(LocatorOrder, NamesDifferingOnlyInCaseHaveOneOrder)
     for (int key = 0; key < 8; ++key)
         EXPECT_EQ(sorted(a, key), sorted(b, key)) << "key " << key;
     // Equal ignoring case, they are told apart by time and size first.
-    EXPECT_EQ(sorted({file("a.jpg", 2, 1), file("A.jpg", 1, 1)}, 1), (QStringList{"A.jpg", "a.jpg"}));
+    EXPECT_EQ(sorted({file("a.jpg", 2, 1), file("A.jpg", 1, 1)}, 1),
+              (QStringList{"A.jpg", "a.jpg"}));
 }
 
 TEST(LocatorNames, AcceptableFileNames)
@@ -227,14 +257,17 @@ TEST(LocatorNames, AcceptableFileNames)
         bool ok;
     };
     const Case cases[] = {
-        {"a.jpg", true},  {"A.JPG", true}, {" a.png", true}, {"a.txt", false}, {"a", false},
-        {".jpg", false},  {".JPG", false}, {"..jpg", true},  {"a.", false},    {"a:b.jpg", false},
-        {"a?.jpg", false}, {"a|b.jpg", false}, {"a<b.jpg", false}, {"a\\b.jpg", false}, {"", false},
+        {"a.jpg", true},    {"A.JPG", true},     {" a.png", true},  {"a.txt", false},
+        {"a", false},       {".jpg", false},     {".JPG", false},   {"..jpg", true},
+        {"a.", false},      {"a:b.jpg", false},  {"a?.jpg", false}, {"a|b.jpg", false},
+        {"a<b.jpg", false}, {"a\\b.jpg", false}, {"", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsAcceptableFileName(QString::fromUtf8(c.name), extensions), c.ok) << c.name;
-    EXPECT_FALSE(IsAcceptableFileName(QStringLiteral("a.jpg"), QString())); // nothing accepted for saving
-    EXPECT_TRUE(HasAcceptedExtension(QStringLiteral("a.txt"), QString()));  // every file listed as accepted
+    EXPECT_FALSE(
+        IsAcceptableFileName(QStringLiteral("a.jpg"), QString())); // nothing accepted for saving
+    EXPECT_TRUE(
+        HasAcceptedExtension(QStringLiteral("a.txt"), QString())); // every file listed as accepted
     EXPECT_TRUE(HasAcceptedExtension(QStringLiteral("IMG.JPG"), extensions));
     EXPECT_FALSE(HasAcceptedExtension(QStringLiteral("jpg"), extensions));
 }
@@ -247,7 +280,8 @@ TEST(LocatorTexts, TimeShowsTheTimeOfDayOnlyWhenThereIsOne)
     ASSERT_TRUE(TryEncodeDateTime(2024, 3, 5, 14, 7, 9, 0, afternoon));
     const QString date = locale.toString(QDate(2024, 3, 5), QLocale::ShortFormat);
     EXPECT_EQ(EntryTimeText(midnight), date);
-    EXPECT_EQ(EntryTimeText(afternoon), date + " " + locale.toString(QTime(14, 7, 9), LongTimeFormat(locale)));
+    EXPECT_EQ(EntryTimeText(afternoon),
+              date + " " + locale.toString(QTime(14, 7, 9), LongTimeFormat(locale)));
     EXPECT_EQ(EntryTimeText(0), QString());
 }
 
@@ -266,8 +300,8 @@ TEST(LocatorMounts, RealFileSystemsWithRootFirst)
     QStringList texts;
     for (const MountPoint &m : points)
         texts << MountPointText(m);
-    EXPECT_EQ(texts, (QStringList{"/ /dev/sda1", "/media/u/My Disk /dev/sdb1", "/mnt/nfs server:/export",
-                                  "/var/lib/x"}));
+    EXPECT_EQ(texts, (QStringList{"/ /dev/sda1", "/media/u/My Disk /dev/sdb1",
+                                  "/mnt/nfs server:/export", "/var/lib/x"}));
     ASSERT_FALSE(RealMountPoints(QByteArray()).empty());
     EXPECT_EQ(RealMountPoints(QByteArray()).front().Path, QStringLiteral("/"));
 }
