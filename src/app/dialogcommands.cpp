@@ -1,9 +1,7 @@
 // The five commands of the main window that run a dialog: Open, Setup, Browse, Rotate, Save.
 #include "app/mainform.h"
 
-#include "dialogs/browserdialog.h"
 #include "dialogs/rotatedialog.h"
-#include "dialogs/savedialog.h"
 #include "dialogs/setupdialog.h"
 #include "files/geometry.h"
 #include "model/imagemodel.h"
@@ -78,21 +76,6 @@ void TMainForm::SetupCommand(QObject *)
         imageView_->ShowImage(model_->Folder(), attr);
 }
 
-void TMainForm::BrowseCommand(QObject *)
-{
-    const TNESortOrder order = model_->SortOrder();
-    const int index = model_->CurrentIndex();
-    TNEImageBrowserDlg browser(this);
-    browser.Form()->resize(largeDialogSize());
-    browser.SetModel(model_.get());
-    browser.Execute();
-    if (model_->SortOrder() == order && model_->CurrentIndex() == index)
-        return;
-    repaint();
-    UpdateCommands();
-    ShowCurrentImage();
-}
-
 void TMainForm::RotateCommand(QObject *)
 {
     TNEImageAttr attr;
@@ -120,22 +103,6 @@ void TMainForm::RotateCommand(QObject *)
     ShowCurrentImage();
 }
 
-void TMainForm::SaveCommand(QObject *)
-{
-    TNEImageSaverDlg dialog(this);
-    QImage bitmap;
-    imageView_->CopyLoaded(&bitmap);
-    dialog.SetBitmap(bitmap);
-    dialog.SetModel(model_.get());
-    dialog.SetOverlay(imageView_->Overlay());
-    const QString written = dialog.Execute();
-    if (written.isEmpty())
-        return;
-    TNEImageAttr attr;
-    model_->GetCurrentAttr(attr);
-    model_->Refresh();
-    model_->SelectByName(attr.FileName);
-    UpdateCommands();
-    if (imageView_->ForgetFile(written))
-        ShowCurrentImage();
-}
+// Until the browser and the save dialog land, their commands do nothing.
+void TMainForm::BrowseCommand(QObject *) {}
+void TMainForm::SaveCommand(QObject *) {}

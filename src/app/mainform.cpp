@@ -349,19 +349,6 @@ void TMainForm::ShowCurrentImage()
     }
 }
 
-void TMainForm::OpenCommand(QObject *)
-{
-    // The open dialog comes with the dialogs.
-}
-
-void TMainForm::SetupCommand(QObject *) {}
-
-void TMainForm::BrowseCommand(QObject *) {}
-
-void TMainForm::RotateCommand(QObject *) {}
-
-void TMainForm::SaveCommand(QObject *) {}
-
 void TMainForm::ClearCommand(QObject *)
 {
     model_->Clear();
