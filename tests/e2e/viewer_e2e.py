@@ -22,6 +22,7 @@ os.chmod(RUNTIME, 0o700)
 # picture shows which way it was turned.
 PURPLE = (128, 0, 128)
 RED, GREEN, BLUE, YELLOW = (230, 20, 20), (20, 200, 20), (20, 20, 230), (240, 230, 20)
+ORANGE, CYAN = (250, 140, 0), (0, 220, 230)
 VIEW_BACK = (241, 243, 246)
 
 
@@ -135,6 +136,19 @@ class Viewer:
         self.xdo("click", "1")
         self.settle()
 
+    def wait_dialog(self, caption, present=True, limit=30):
+        """Waits until a window with this caption is shown (or gone)."""
+        deadline = time.time() + limit
+        while time.time() < deadline:
+            found = self.xdo("search", "--onlyvisible", "--name", "^%s$" % caption, check=False).strip()
+            if bool(found) == present:
+                return True
+            time.sleep(0.1)
+        return False
+
+    def type(self, text):
+        self.xdo("type", "--delay", "20", text)
+
     def wait_exit(self, limit=30):
         try:
             return self.proc.wait(timeout=limit)
@@ -213,6 +227,12 @@ def main():
         dated(last, 6)
         empty = os.path.join(work, "empty")
         os.mkdir(empty)
+        other = os.path.join(work, "other")
+        os.mkdir(other)
+        for day, (name, colour) in enumerate((("orange.bmp", ORANGE), ("cyan.bmp", CYAN)), 1):
+            path = os.path.join(other, name)
+            write_bmp(path, 400, 240, colour, PURPLE)
+            dated(path, day)
 
         # Paging, turning, fitting, zooming, hiding the panels, clicking, stopping, leaving.
         v = Viewer(display, [folder])
@@ -265,6 +285,50 @@ def main():
             shows(v, "Orbel - green.bmp", GREEN)
         v.key("BackSpace")
         check(v.screen().box(GREEN) is None, "Backspace empties the view")
+
+        # Open a picture of another folder with the keys only: the path, then the list.
+        v.xdo("key", "--clearmodifiers", "ctrl+Insert")
+        check(v.wait_dialog("Open Image"), "Ctrl+Ins shows the open dialog")
+        v.xdo("key", "F6")  # from the list to the path edit
+        v.xdo("key", "ctrl+a")
+        v.type(other + "/")
+        v.xdo("key", "Return")  # reads the folder and focuses the list
+        v.xdo("key", "Home")
+        v.xdo("key", "Down")
+        v.xdo("key", "Return")
+        check(v.wait_dialog("Open Image", present=False), "Enter on a picture closes the open dialog")
+        v.settle()
+        shows(v, "Orbel - cyan.bmp", CYAN)
+
+        # Rotate by 17.5 degrees with the margins clipped away.
+        v.xdo("key", "--clearmodifiers", "ctrl+r")
+        check(v.wait_dialog("Rotate Image"), "Ctrl+R shows the rotate dialog")
+        v.xdo("key", "ctrl+a")
+        v.type("17.5")
+        v.xdo("key", "alt+c")
+        v.xdo("key", "Return")
+        check(v.wait_dialog("Rotate Image", present=False), "Enter closes the rotate dialog")
+        v.settle()
+        check(v.title() == "Orbel - cyan.bmp", "title after rotating (got %r)" % v.title())
+        c, p = halves(v.screen(), CYAN)
+        check(c is not None and p is not None, "the rotated picture is on screen")
+        if c and p:
+            # Turned clockwise, the border between the halves slants: the cyan half reaches
+            # past the left edge of the purple one.
+            check(c[2] - p[0] > 20, "the halves' border slants after rotating (cyan %s, purple %s)" % (c, p))
+        rotated = v.screen().pixels
+
+        # High quality in Setup: the picture is prepared again.
+        v.xdo("key", "--clearmodifiers", "alt+F2")
+        check(v.wait_dialog("Setup Preferences"), "Alt+F2 shows the setup dialog")
+        v.xdo("key", "Down")  # the quality list has the focus: the high quality
+        v.xdo("key", "Return")
+        check(v.wait_dialog("Setup Preferences", present=False), "Enter closes the setup dialog")
+        v.settle()
+        check(v.title() == "Orbel - cyan.bmp", "title after the setup (got %r)" % v.title())
+        c, p = halves(v.screen(), CYAN)
+        check(c is not None and p is not None and c[2] - p[0] > 20, "the rotated picture is still shown")
+        check(v.screen().pixels != rotated, "high quality draws the picture anew")
         v.xdo("key", "Escape")
         status = v.wait_exit()
         check(status == 0, "Esc ends the program with status 0 (got %s)" % status)
