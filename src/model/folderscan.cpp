@@ -61,26 +61,6 @@ int matchExtension(const char *name, const std::vector<std::string> &suffixes)
     return -1;
 }
 
-bool statEntry(int dirFd, const char *name, struct stat &st)
-{
-    // A link counts as what it points to; a dangling one as itself.
-    return fstatat(dirFd, name, &st, 0) == 0 || fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-bool readOnlyFileSystem(int dirFd)
-{
-    struct statvfs fs;
-    return fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
-}
-
-// The text form of a name on disk; false when it does not encode back to the same bytes
-// (a name that is not valid in the system's encoding): such a name would name no file.
-bool nameOf(const char *native, QString &name)
-{
-    name = QFile::decodeName(native);
-    return QFile::encodeName(name) == native;
-}
-
 } // namespace
 
 std::vector<FoundEntry> ScanImageFolder(const QString &folder, const QStringList &extensions,
@@ -98,16 +78,16 @@ std::vector<FoundEntry> ScanImageFolder(const QString &folder, const QStringList
         return found;
     }
     const int dirFd = dirfd(dir.get());
-    const AttributeReader reader(readOnlyFileSystem(dirFd));
+    const AttributeReader reader(OnReadOnlyFileSystem(dirFd));
     const std::vector<std::string> suffixes = dotSuffixes(extensions);
     std::vector<std::vector<FoundEntry>> byExtension(suffixes.size());
     while (const dirent *entry = readdir(dir.get())) {
         const int index = matchExtension(entry->d_name, suffixes);
         struct stat st;
-        if (index < 0 || !statEntry(dirFd, entry->d_name, st))
+        if (index < 0 || !StatFolderEntry(dirFd, entry->d_name, st))
             continue;
         QString name;
-        if (!nameOf(entry->d_name, name)) {
+        if (!NameFromNative(entry->d_name, name)) {
             report.Unlisted.emplace_back(entry->d_name);
             continue;
         }
@@ -131,4 +111,21 @@ QStringList ScanExtensions()
     for (QString e = NextItem(position, list); !e.isEmpty(); e = NextItem(position, list))
         extensions << e;
     return extensions;
+}
+
+bool StatFolderEntry(int dirFd, const char *name, struct stat &st)
+{
+    return fstatat(dirFd, name, &st, 0) == 0 || fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool OnReadOnlyFileSystem(int dirFd)
+{
+    struct statvfs fs;
+    return fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+bool NameFromNative(const char *native, QString &name)
+{
+    name = QFile::decodeName(native);
+    return QFile::encodeName(name) == native;
 }

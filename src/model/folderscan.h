@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <sys/stat.h>
 #include <vector>
 
 // One entry of the folder as the search reports it.
@@ -37,3 +38,13 @@ std::vector<FoundEntry> ScanImageFolder(const QString &folder, const QStringList
 
 // The extensions of the format table, in the order the library scans them.
 QStringList ScanExtensions();
+
+// Helpers of every folder listing (the library's scan and the folder locator):
+// The status of the entry name of the open folder dirFd; a link counts as what it points to,
+// a dangling one as itself. False when the entry is gone.
+bool StatFolderEntry(int dirFd, const char *name, struct stat &st);
+// The folder dirFd lies on a file system mounted read-only.
+bool OnReadOnlyFileSystem(int dirFd);
+// The text of a name on disk; false when it does not encode back to the same bytes, so that
+// the listed name would open no file.
+bool NameFromNative(const char *native, QString &name);

@@ -4,6 +4,7 @@
 #include "base/delimit.h"
 #include "files/meta.h"
 #include "model/attributes.h"
+#include "model/folderscan.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,26 +25,6 @@ namespace {
 struct DirCloser {
     void operator()(DIR *dir) const { closedir(dir); }
 };
-
-bool statEntry(int dirFd, const char *name, struct stat &st)
-{
-    // A link counts as what it points to; a dangling one as itself.
-    return fstatat(dirFd, name, &st, 0) == 0 || fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-bool readOnlyFileSystem(int dirFd)
-{
-    struct statvfs fs;
-    return fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
-}
-
-// The text of a name on disk; false when it does not encode back to the same bytes, so that
-// the listed name would open no file.
-bool nameOf(const char *native, QString &name)
-{
-    name = QFile::decodeName(native);
-    return QFile::encodeName(name) == native;
-}
 
 int sign(qint64 v)
 {
@@ -156,11 +137,11 @@ std::vector<LocatorEntry> ReadLocatorFolder(const QString &folder, const QString
     if (!dir)
         return folders;
     const int dirFd = dirfd(dir.get());
-    const AttributeReader reader(readOnlyFileSystem(dirFd));
+    const AttributeReader reader(OnReadOnlyFileSystem(dirFd));
     while (const dirent *found = readdir(dir.get())) {
         struct stat st;
         QString name;
-        if (!statEntry(dirFd, found->d_name, st) || !nameOf(found->d_name, name))
+        if (!StatFolderEntry(dirFd, found->d_name, st) || !NameFromNative(found->d_name, name))
             continue;
         const bool isFolder = S_ISDIR(st.st_mode);
         // "." and ".." are among the folders left out.
