@@ -45,12 +45,23 @@ int CoupledHeight(const TNEImageAttr &attr, QSize bitmap, SaveCrop crop, qint64 
     return RoundHalfEven(box.Height);
 }
 
+double ShownMagnification(const TNEImageAttr &attr, QSize bitmap)
+{
+    TNESizeF box = SizeOf(bitmap), rotated;
+    TransformSize(attr, smZoom, SizeOf(bitmap), box, rotated, 1);
+    const TNESizeF turned = RotatedExtent(SizeOf(bitmap), attr.Angle);
+    return turned.Width > 0 ? rotated.Width / turned.Width : 1;
+}
+
 QRect CropCutRect(const TNEImageAttr &attr, QSize bitmap, const TNERectF &crop, const TNESizeF &shown)
 {
-    const double cw = crop.Right - crop.Left, ch = crop.Bottom - crop.Top;
+    // A clipped picture is shown enlarged (its clip box is filled); the frame is measured in
+    // the shown picture, the cut in the bitmap's own pixels.
+    const double m = ShownMagnification(attr, bitmap);
+    const double cw = (crop.Right - crop.Left) / m, ch = (crop.Bottom - crop.Top) / m;
     // The frame's centre from the shown picture's centre, turned back into the bitmap.
-    const double dx = crop.Left + cw / 2 - shown.Width / 2;
-    const double dy = crop.Top + ch / 2 - shown.Height / 2;
+    const double dx = ((crop.Left + crop.Right) / 2 - shown.Width / 2) / m;
+    const double dy = ((crop.Top + crop.Bottom) / 2 - shown.Height / 2) / m;
     const double th = -attr.Angle * std::numbers::pi / 180;
     const double sx = std::cos(th) * dx - std::sin(th) * dy;
     const double sy = std::sin(th) * dx + std::cos(th) * dy;

@@ -28,10 +28,15 @@ int NaturalWidth(const TNEImageAttr &attr, QSize bitmap, SaveCrop crop, int side
 // clip give at that width. Rounded half to even.
 int CoupledHeight(const TNEImageAttr &attr, QSize bitmap, SaveCrop crop, qint64 width);
 
+// How much larger than the bitmap's own pixels the picture is shown at zoom 1: 1 unless the
+// record clips (a clipped picture is enlarged to fill its clip box).
+double ShownMagnification(const TNEImageAttr &attr, QSize bitmap);
+
 // Where the crop frame lies in the loaded bitmap of size bitmap: crop is the frame in the
-// shown picture at zoom 1 (shown its size), attr the shown image's record. The frame is turned
-// back by the record's angle about the picture's centre; the result has the bitmap's aspect,
-// covers the turned frame, and is rounded half to even. It may reach outside the bitmap.
+// shown picture at zoom 1 (shown its size), attr the shown image's record. The frame is taken
+// into the bitmap's pixels (ShownMagnification) and turned back by the record's angle about
+// the picture's centre; the result has the bitmap's aspect, covers the turned frame, and is
+// rounded half to even. It may reach outside the bitmap.
 QRect CropCutRect(const TNEImageAttr &attr, QSize bitmap, const TNERectF &crop, const TNESizeF &shown);
 
 // A 24-bit bitmap of rect's size holding that part of bitmap; whatever lies outside bitmap is

@@ -75,6 +75,12 @@ TEST(CropCutRect, TheFrameIsTurnedBackIntoTheBitmapAndCoveredAtItsAspect)
         {"quarter", Turned(90), RectF(0, 0, 300, 400), SizeF(600, 800), QRect(0, 300, 400, 300)},
         // A half turn: the shown top-left quarter is the bitmap's bottom-right one.
         {"half", Turned(180), RectF(0, 0, 400, 300), SizeF(800, 600), QRect(400, 300, 400, 300)},
+        // Clipped pictures are shown enlarged to fill their clip box (by 1.5327 at 30 degrees,
+        // by 4/3 for the upright clip of a 4:3 picture); the frame is taken back to the bitmap's
+        // pixels: a centred frame of 0.4 of the shown width covers 0.4 of the bitmap.
+        {"clipped", Turned(30, true), RectF(240, 180, 560, 420), SizeF(800, 600), QRect(240, 180, 320, 240)},
+        // A quarter of the shown picture at its top: 225 x 300 bitmap pixels, covered at 4:3.
+        {"flip clip", Turned(0, true, true), RectF(30, 0, 330, 400), SizeF(600, 800), QRect(110, 0, 400, 300)},
         // Rounded half to even: 100.5 -> 100, 50.5 -> 50, 300.5 -> 300, 200.5 -> 200.
         {"halves", Turned(0), RectF(100.5, 50.5, 300.5, 200.5), SizeF(800, 600), QRect(100, 50, 200, 150)},
     };
