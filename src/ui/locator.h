@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ui/baseframe.h"
+#include "ui/glyphs.h"
 #include "ui/listcontroller.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ public:
 
     TNELocator *Locator() const { return locator_; }
 
+    void ViewEntered() override;
     void ViewKeyDown(int &key, Qt::KeyboardModifiers modifiers) override;
     void ViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos) override;
 
@@ -94,6 +96,10 @@ public:
     // Negative when item1 comes first under the sort key: folders before files, ties by name,
     // time, size and attributes.
     int CompareItems(const QTreeWidgetItem *item1, const QTreeWidgetItem *item2) const;
+    // The entry an item of the list stands for (null for none); its image index.
+    static const LocatorEntry *EntryOf(const QTreeWidgetItem *item);
+    static int ImageOf(const QTreeWidgetItem *item);
+
     // Enters the focused folder, or takes the focused accepted file (closing the dialog in open
     // mode).
     void OpenFocusedItem();
@@ -113,12 +119,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TNELocatorController;
+
     void LayoutForm();
     void ClearItems();
-    void AddEntry(const LocatorEntry &entry);
-    void SortItems();
+    void SetItemImage(QTreeWidgetItem *item, int image);
     bool IsAcceptedFile(const LocatorEntry &entry) const;
-    const LocatorEntry *EntryOf(const QTreeWidgetItem *item) const;
     void ItemSelectChanged(QTreeWidgetItem *item, bool selected);
     void HeaderClicked(int column);
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers modifiers);
@@ -130,6 +136,8 @@ private:
     void PathEditEntered();
     void PathEditLeft();
     void SetActionEnabled(bool value, void (TNELocator::*handler)(QObject *));
+    bool IsActionEnabled(void (TNELocator::*handler)(QObject *)) const;
+    void AddExtension(const QString &extension);
 
     TNEActionController *actionController_;
     TNEActionLock *actionLock_;
@@ -149,4 +157,5 @@ private:
     int sortKey_ = 1;
     TNEListView *listView_;
     QString extensions_;
+    GlyphList images_{16, 17};
 };
