@@ -15,6 +15,7 @@
 #include "ui/application.h"
 #include "ui/incrementor.h"
 #include "ui/integeredit.h"
+#include "ui/locator.h"
 #include "view/imageoverlay.h"
 
 #include <QCheckBox>
@@ -347,6 +348,49 @@ TEST_F(SaveDialogTest, SavingTwiceGivesTheNextVersionWhateverTheType)
     });
     EXPECT_EQ(again.Execute(), folder + "photo_v002.png");
     EXPECT_EQ(Entries(folder), QStringList({"photo.jpg", "photo_v001.jpg", "photo_v002.png"}));
+}
+
+TEST_F(SaveDialogTest, SaveAsChoosesFolderAndNameTheTypeListTheExtension)
+{
+    testsupport::TempDir other;
+    const QString otherFolder = other.path() + u'/';
+    model.SetSortOrder(TNESortOrder(3));
+    const QString path = Run([&] {
+        ChooseType(ifPng);
+        OnModal pick([&](QWidget *modal) {
+            auto *loc = dlg.findChild<TNELocator *>();
+            if (!loc || modal != loc->Form() || !QTest::qWaitForWindowActive(modal))
+                return false;
+            EXPECT_EQ(modal->windowTitle(), QStringLiteral("Save Image As"));
+            EXPECT_TRUE(loc->SaveMode());
+            EXPECT_EQ(loc->Root() + loc->Folder(), folder);
+            EXPECT_EQ(loc->Mask(), QStringLiteral("*.png"));
+            EXPECT_EQ(loc->Extensions(), QStringLiteral("png;"));
+            EXPECT_EQ(loc->FileNameEdit()->text(), QStringLiteral("photo_v001.png"));
+            EXPECT_EQ(loc->SortKey(), 3);
+            loc->SetSortKey(0); // name, descending: handed back to the library
+            loc->SetPath(otherFolder);
+            loc->ReadFolder();
+            loc->FileNameEdit()->setFocus();
+            loc->FileNameEdit()->selectAll();
+            QTest::keyClicks(loc->FileNameEdit(), QStringLiteral("x.png"));
+            QTest::keyClick(loc->FileNameEdit(), Qt::Key_Return, Qt::ControlModifier);
+            return true;
+        });
+        QTest::mouseClick(dlg.SaveAsButton(), Qt::LeftButton);
+        EXPECT_TRUE(pick.done());
+        EXPECT_EQ(dlg.TargetFolder(), otherFolder);
+        EXPECT_EQ(dlg.TargetName(), QStringLiteral("x"));
+        EXPECT_EQ(dlg.FolderEdit()->text(), other.path());
+        EXPECT_EQ(dlg.FileEdit()->text(), QStringLiteral("x.png"));
+        ChooseType(ifJpeg); // the type list keeps deciding the extension
+        EXPECT_EQ(dlg.FileEdit()->text(), QStringLiteral("x.jpg"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(model.SortOrder(), TNESortOrder(0));
+    EXPECT_EQ(path, otherFolder + "x.jpg");
+    EXPECT_EQ(Entries(otherFolder), QStringList({"x.jpg"}));
+    EXPECT_EQ(LastSaveFolder(), otherFolder);
 }
 
 // A save with the crop frame on a turned picture: the written picture is the part of the source
