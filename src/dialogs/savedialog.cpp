@@ -76,8 +76,9 @@ void MakeDisplay(QLineEdit *edit, bool display)
     edit->setFocusPolicy(display ? Qt::ClickFocus : Qt::StrongFocus);
     QPalette palette = edit->palette();
     const QWidget *parent = edit->parentWidget();
-    palette.setColor(QPalette::Base, display && parent ? parent->palette().color(QPalette::Window)
-                                                       : QApplication::palette(edit).color(QPalette::Base));
+    palette.setColor(QPalette::Base, display && parent
+                                         ? parent->palette().color(QPalette::Window)
+                                         : QApplication::palette(edit).color(QPalette::Base));
     edit->setPalette(palette);
 }
 
@@ -87,12 +88,9 @@ QString TypeCaption(TNEImageFormat format)
 {
     const QString ext = FormatExtension(format);
     switch (format) {
-    case ifBitmap:
-        return QStringLiteral("Bitmap (*.%1)").arg(ext);
-    case ifJpeg:
-        return QStringLiteral("JPEG Image (*.%1)").arg(ext);
-    default:
-        return QStringLiteral("PNG Image (*.%1)").arg(ext);
+    case ifBitmap: return QStringLiteral("Bitmap (*.%1)").arg(ext);
+    case ifJpeg: return QStringLiteral("JPEG Image (*.%1)").arg(ext);
+    default: return QStringLiteral("PNG Image (*.%1)").arg(ext);
     }
 }
 
@@ -111,8 +109,8 @@ TNEImageSaverDlg::TNEImageSaverDlg(QObject *owner) : TNEBaseFrame(owner)
 
 TNEImageSaverDlg::~TNEImageSaverDlg() = default;
 
-void TNEImageSaverDlg::AddLabelled(QLabel *&label, const QString &caption, QWidget *control, int top,
-                                   int labelRight)
+void TNEImageSaverDlg::AddLabelled(QLabel *&label, const QString &caption, QWidget *control,
+                                   int top, int labelRight)
 {
     label = new QLabel(caption, Form());
     label->setBuddy(control);
@@ -121,7 +119,8 @@ void TNEImageSaverDlg::AddLabelled(QLabel *&label, const QString &caption, QWidg
     CentreVertically(control, label);
 }
 
-TNEIntegerEdit *TNEImageSaverDlg::AddNumberEdit(int left, int top, qint64 min, qint64 max, TNEIncrementor **spin)
+TNEIntegerEdit *TNEImageSaverDlg::AddNumberEdit(int left, int top, qint64 min, qint64 max,
+                                                TNEIncrementor **spin)
 {
     auto *edit = new TNEIntegerEdit(Form());
     edit->setGeometry(left, top, NumberEditWidth, ControlHeight);
@@ -149,9 +148,10 @@ void TNEImageSaverDlg::BuildForm()
         const QPoint centre = ownerForm->frameGeometry().center();
         form->move(centre.x() - ClientWidth / 2, centre.y() - ClientHeight / 2);
     }
-    const int a = MaxTextWidth(form->fontMetrics(), {QStringLiteral("Type:"), QStringLiteral("Folder:"),
-                                                     QStringLiteral("File:"), QStringLiteral("Width:"),
-                                                     QStringLiteral("Height:")});
+    const int a =
+        MaxTextWidth(form->fontMetrics(),
+                     {QStringLiteral("Type:"), QStringLiteral("Folder:"), QStringLiteral("File:"),
+                      QStringLiteral("Width:"), QStringLiteral("Height:")});
     const int labelRight = a + 16, left = a + 24, width = ClientWidth - a - 134;
     auto ruler = [form](const QString &text, int top) {
         auto *r = new TNEHorzRuler(form);
@@ -190,12 +190,14 @@ void TNEImageSaverDlg::BuildForm()
     AddLabelled(heightLabel_, QStringLiteral("Height:"), heightEdit_, 240, labelRight);
 
     specialRuler_ = ruler(QStringLiteral("Special Parameters"), 269);
-    const int qualityLeft = form->fontMetrics().horizontalAdvance(QStringLiteral("Image Quality:")) + 24;
+    const int qualityLeft =
+        form->fontMetrics().horizontalAdvance(QStringLiteral("Image Quality:")) + 24;
     qualityEdit_ = AddNumberEdit(qualityLeft, 298, 1, 100, &qualitySpin_);
     qualityEdit_->SetValue(100);
     AddLabelled(qualityLabel_, QStringLiteral("Image &Quality:"), qualityEdit_, 298, 0);
     qualityLabel_->move(16, qualityLabel_->y());
-    const int compressionLeft = form->fontMetrics().horizontalAdvance(QStringLiteral("File Compression:")) + 24;
+    const int compressionLeft =
+        form->fontMetrics().horizontalAdvance(QStringLiteral("File Compression:")) + 24;
     compressionEdit_ = AddNumberEdit(compressionLeft, 298, 0, 9, &compressionSpin_);
     compressionEdit_->SetValue(9);
     AddLabelled(compressionLabel_, QStringLiteral("File Co&mpression:"), compressionEdit_, 298, 0);
@@ -208,8 +210,10 @@ void TNEImageSaverDlg::BuildForm()
     cancelButton_->move(ClientWidth - 102, ClientHeight - 34);
     cancelButton_->setAutoDefault(false);
 
-    widthEdit_->SetOnValidate([this](TNEIntegerEdit *, qint64 value) { return WidthValidate(value); });
-    connect(typeCombo_, &QComboBox::currentIndexChanged, this, Guarded([this] { UpdateTypeControls(); }));
+    widthEdit_->SetOnValidate(
+        [this](TNEIntegerEdit *, qint64 value) { return WidthValidate(value); });
+    connect(typeCombo_, &QComboBox::currentIndexChanged, this,
+            Guarded([this] { UpdateTypeControls(); }));
     connect(fitOriginalBox_, &QCheckBox::clicked, this, Guarded([this] { FitClicked(); }));
     connect(cropBox_, &QCheckBox::clicked, this, Guarded([this] { FitClicked(); }));
     connect(okButton_, &QPushButton::clicked, this, Guarded([this] { OkClicked(); }));
@@ -220,8 +224,8 @@ void TNEImageSaverDlg::BuildForm()
 
 bool TNEImageSaverDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || (watched != qualityEdit_ && watched != compressionEdit_ &&
-                                               watched != widthEdit_))
+    if (event->type() != QEvent::KeyPress ||
+        (watched != qualityEdit_ && watched != compressionEdit_ && watched != widthEdit_))
         return TNEBaseFrame::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const int delta = key->key() == Qt::Key_Up ? 1 : key->key() == Qt::Key_Down ? -1 : 0;
@@ -274,7 +278,8 @@ int TNEImageSaverDlg::NaturalWidth(int side) const
 
 bool TNEImageSaverDlg::WidthValidate(qint64 value)
 {
-    heightEdit_->SetValue(CoupledHeight(CurrentAttr(), bitmap_.size(), {CropUsed(), CropFlipped()}, value));
+    heightEdit_->SetValue(
+        CoupledHeight(CurrentAttr(), bitmap_.size(), {CropUsed(), CropFlipped()}, value));
     return true;
 }
 
@@ -284,7 +289,8 @@ void TNEImageSaverDlg::FitClicked()
     widthLabel_->setText(fit ? QStringLiteral("Width:") : QStringLiteral("&Width:"));
     MakeDisplay(widthEdit_, fit);
     if (fit)
-        widthEdit_->SetValue(bitmap_.isNull() ? 0 : NaturalWidth(qMax(bitmap_.width(), bitmap_.height())));
+        widthEdit_->SetValue(
+            bitmap_.isNull() ? 0 : NaturalWidth(qMax(bitmap_.width(), bitmap_.height())));
     widthSpin_->setEnabled(!fit);
     widthSpin_->setVisible(!fit);
 }
@@ -299,9 +305,10 @@ void TNEImageSaverDlg::UpdateTypeControls()
             w->setVisible(on);
         }
     };
-    group(qualityLabel_, QStringLiteral("Image &Quality:"), qualityEdit_, qualitySpin_, type == ifJpeg);
-    group(compressionLabel_, QStringLiteral("File Co&mpression:"), compressionEdit_, compressionSpin_,
-          type == ifPng);
+    group(qualityLabel_, QStringLiteral("Image &Quality:"), qualityEdit_, qualitySpin_,
+          type == ifJpeg);
+    group(compressionLabel_, QStringLiteral("File Co&mpression:"), compressionEdit_,
+          compressionSpin_, type == ifPng);
     UpdateFileDisplay();
 }
 
@@ -322,7 +329,8 @@ QString TNEImageSaverDlg::Execute()
     }
     savedPath_.clear();
     const QString &last = LastSaveFolder();
-    targetFolder_ = !last.isEmpty() && QFileInfo(last).isDir() ? last : (model_ ? model_->Folder() : QString());
+    targetFolder_ =
+        !last.isEmpty() && QFileInfo(last).isDir() ? last : (model_ ? model_->Folder() : QString());
     targetName_ = VersionedNameIn(CurrentAttr().FileName, targetFolder_);
     const bool crop = overlay_ && overlay_->CropActive();
     cropBox_->setText(crop ? QStringLiteral("Use &crop frame") : QStringLiteral("Use crop frame"));
@@ -389,7 +397,8 @@ void TNEImageSaverDlg::Save()
     progressor.SetCaption(QStringLiteral("Saving Image"));
     progressor.SetCancelEnabled(true);
     // Declared after what the worker uses, so that it is stopped before those go.
-    TNESimpleThreadManager manager(ThreadClassOf<TNETransformImageThread>(), ThreadPriority::Normal);
+    TNESimpleThreadManager manager(ThreadClassOf<TNETransformImageThread>(),
+                                   ThreadPriority::Normal);
     auto *worker = manager.AcquireAs<TNETransformImageThread>();
 
     TNEImageAttr rec = CurrentAttr();
@@ -399,7 +408,8 @@ void TNEImageSaverDlg::Save()
         const TNESizeF shown = SizeF(overlay_->width() / s, overlay_->height() / s);
         {
             WaitCursor hourglass;
-            source = CutBitmap(bitmap_, CropCutRect(rec, size, overlay_->CropRectInPicture(), shown));
+            source =
+                CutBitmap(bitmap_, CropCutRect(rec, size, overlay_->CropRectInPicture(), shown));
         }
         rec.ClipMargin = true;
         rec.FlipClip = overlay_->FlipOrientation();
@@ -414,8 +424,7 @@ void TNEImageSaverDlg::Save()
 
     progressor.SetThread(worker);
     progressor.Execute();
-    while (!manager.WaitIdle(1000)) {
-    }
+    while (!manager.WaitIdle(1000)) {}
     if (progressor.Cancelled())
         return;
 

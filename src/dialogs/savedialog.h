@@ -90,7 +90,8 @@ protected:
 
 private:
     void BuildForm();
-    void AddLabelled(QLabel *&label, const QString &caption, QWidget *control, int top, int labelRight);
+    void AddLabelled(QLabel *&label, const QString &caption, QWidget *control, int top,
+                     int labelRight);
     TNEIntegerEdit *AddNumberEdit(int left, int top, qint64 min, qint64 max, TNEIncrementor **spin);
     bool CropUsed() const;
     bool CropFlipped() const;

@@ -8,7 +8,10 @@
 
 namespace {
 
-TNESizeF SizeOf(QSize size) { return SizeF(size.width(), size.height()); }
+TNESizeF SizeOf(QSize size)
+{
+    return SizeF(size.width(), size.height());
+}
 
 } // namespace
 
@@ -53,7 +56,8 @@ double ShownMagnification(const TNEImageAttr &attr, QSize bitmap)
     return turned.Width > 0 ? rotated.Width / turned.Width : 1;
 }
 
-QRect CropCutRect(const TNEImageAttr &attr, QSize bitmap, const TNERectF &crop, const TNESizeF &shown)
+QRect CropCutRect(const TNEImageAttr &attr, QSize bitmap, const TNERectF &crop,
+                  const TNESizeF &shown)
 {
     // A clipped picture is shown enlarged (its clip box is filled); the frame is measured in
     // the shown picture, the cut in the bitmap's own pixels.

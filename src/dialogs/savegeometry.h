@@ -37,7 +37,8 @@ double ShownMagnification(const TNEImageAttr &attr, QSize bitmap);
 // into the bitmap's pixels (ShownMagnification) and turned back by the record's angle about
 // the picture's centre; the result has the bitmap's aspect, covers the turned frame, and is
 // rounded half to even. It may reach outside the bitmap.
-QRect CropCutRect(const TNEImageAttr &attr, QSize bitmap, const TNERectF &crop, const TNESizeF &shown);
+QRect CropCutRect(const TNEImageAttr &attr, QSize bitmap, const TNERectF &crop,
+                  const TNESizeF &shown);
 
 // A 24-bit bitmap of rect's size holding that part of bitmap; whatever lies outside bitmap is
 // black.
@@ -45,4 +46,5 @@ QImage CutBitmap(const QImage &bitmap, const QRect &rect);
 
 // The two sizes the transformer needs for a saved picture of the given width: clip is the
 // finished picture, rotated the size the turned picture is scaled to.
-void SaveSizes(const TNEImageAttr &attr, QSize bitmap, int width, TNESizeF &clip, TNESizeF &rotated);
+void SaveSizes(const TNEImageAttr &attr, QSize bitmap, int width, TNESizeF &clip,
+               TNESizeF &rotated);

@@ -75,7 +75,8 @@ QStringList FolderEntryNames(const QString &folder)
 {
     // Names are data: no name filter, so "*" or "[" in an entry is just a character.
     const QDir dir(folder);
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDir::Unsorted);
 }
 
 QString VersionedNameIn(const QString &fileName, const QString &folder)

@@ -141,7 +141,8 @@ protected:
     {
         dlg.TypeCombo()->setFocus();
         while (dlg.SelectedType() != format)
-            QTest::keyClick(dlg.TypeCombo(), dlg.SelectedType() < format ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(dlg.TypeCombo(),
+                            dlg.SelectedType() < format ? Qt::Key_Down : Qt::Key_Up);
     }
 
     testsupport::TempDir dir;
@@ -244,7 +245,8 @@ TEST_F(SaveDialogTest, TheWidthSetsTheHeightAndTheArrowsStepWithinTheLimits)
         QTest::keyClick(dlg.CompressionEdit(), Qt::Key_Down);
         QTest::keyClick(dlg.CompressionEdit(), Qt::Key_Down);
         EXPECT_EQ(dlg.CompressionEdit()->Value(), 0);
-        QTest::mouseClick(dlg.CompressionSpin(), Qt::LeftButton, {}, QPoint(3, dlg.CompressionSpin()->height() - 3));
+        QTest::mouseClick(dlg.CompressionSpin(), Qt::LeftButton, {},
+                          QPoint(3, dlg.CompressionSpin()->height() - 3));
         EXPECT_EQ(dlg.CompressionEdit()->Value(), 0);
         QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
     });
@@ -402,7 +404,7 @@ struct CropCase {
     bool clipMargin;
     bool flipClip;
     bool flipped; // frame turned to the inverse aspect
-    QRect frame;  // in the shown picture at zoom 1
+    QRect frame; // in the shown picture at zoom 1
     int width;
     QSize expected;
 };
@@ -443,8 +445,10 @@ TEST_P(SaveCropTest, WritesThePartUnderTheFrameWithTheSourcesDates)
     int compared = 0, black = 0;
     for (int v = 5; v < c.expected.height(); v += 10)
         for (int u = 5; u < c.expected.width(); u += 10) {
-            const double px = cropRect.Left + (u + 0.5) * (cropRect.Right - cropRect.Left) / c.expected.width();
-            const double py = cropRect.Top + (v + 0.5) * (cropRect.Bottom - cropRect.Top) / c.expected.height();
+            const double px =
+                cropRect.Left + (u + 0.5) * (cropRect.Right - cropRect.Left) / c.expected.width();
+            const double py =
+                cropRect.Top + (v + 0.5) * (cropRect.Bottom - cropRect.Top) / c.expected.height();
             const double dx = px - pw / 2, dy = py - ph / 2;
             const double lx = W / 2.0 + (std::cos(th) * dx + std::sin(th) * dy) / f;
             const double ly = H / 2.0 + (-std::sin(th) * dx + std::cos(th) * dy) / f;
@@ -468,18 +472,21 @@ TEST_P(SaveCropTest, WritesThePartUnderTheFrameWithTheSourcesDates)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, SaveCropTest,
-                         ::testing::Values(
-                             // A quarter turn: the frame turned upright inside the upright picture.
-                             CropCase{"quarter_turn", 90, false, false, true, QRect(90, 130, 150, 200), 150, QSize(150, 200)},
-                             // Clipped upright without a turn: shown enlarged by 4/3 to fill 300 x 400.
-                             CropCase{"flip_clip", 0, true, true, true, QRect(60, 100, 150, 200), 150, QSize(150, 200)},
-                             // 30 degrees with the uncovered margins clipped away (shown enlarged).
-                             CropCase{"rotated_clipped", 30, true, false, false, QRect(120, 90, 160, 120), 240, QSize(240, 180)},
-                             // 30 degrees, margins shown: the frame's corner reaches beyond the source.
-                             CropCase{"corner_outside_is_black", 30, false, false, false, QRect(0, 0, 200, 150), 200,
-                                      QSize(200, 150)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, SaveCropTest,
+    ::testing::Values(
+        // A quarter turn: the frame turned upright inside the upright picture.
+        CropCase{"quarter_turn", 90, false, false, true, QRect(90, 130, 150, 200), 150,
+                 QSize(150, 200)},
+        // Clipped upright without a turn: shown enlarged by 4/3 to fill 300 x 400.
+        CropCase{"flip_clip", 0, true, true, true, QRect(60, 100, 150, 200), 150, QSize(150, 200)},
+        // 30 degrees with the uncovered margins clipped away (shown enlarged).
+        CropCase{"rotated_clipped", 30, true, false, false, QRect(120, 90, 160, 120), 240,
+                 QSize(240, 180)},
+        // 30 degrees, margins shown: the frame's corner reaches beyond the source.
+        CropCase{"corner_outside_is_black", 30, false, false, false, QRect(0, 0, 200, 150), 200,
+                 QSize(200, 150)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SaveDialogTest, CancelInTheProgressWindowWritesNothing)
 {
@@ -544,7 +551,8 @@ TEST_F(SaveDialogTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile)
     });
     EXPECT_TRUE(result.path.isEmpty());
     EXPECT_TRUE(dlg.SavedPath().isEmpty());
-    EXPECT_TRUE(result.error.contains(QStringLiteral("Cannot write"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("Cannot write")))
+        << result.error.toStdString();
     EXPECT_EQ(Entries(folder), QStringList({"photo.jpg", "photo_v001.jpg"}));
     EXPECT_EQ(Entries(folder + "photo_v001.jpg"), QStringList({"inside.txt"}));
     QFile file(kept);
@@ -564,7 +572,8 @@ TEST_F(SaveDialogTest, AFolderThatCannotBeWrittenReportsAndLeavesNothing)
         RunAsCommand(dlg, [&] { QTest::mouseClick(dlg.OkButton(), Qt::LeftButton); });
     QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(result.path.isEmpty());
-    EXPECT_TRUE(result.error.contains(QStringLiteral("Cannot write"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("Cannot write")))
+        << result.error.toStdString();
     EXPECT_TRUE(Entries(locked.path()).isEmpty());
     EXPECT_EQ(LastSaveFolder(), locked.path() + u'/');
 }
@@ -579,7 +588,8 @@ TEST_F(SaveDialogTest, AFolderGoneWhileTheDialogWasOpenIsReportedNotPassedOver)
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(result.path.isEmpty());
-    EXPECT_TRUE(result.error.contains(QStringLiteral("Folder not found"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("Folder not found")))
+        << result.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(otherFolder));
 }
 
@@ -588,7 +598,8 @@ TEST_F(SaveDialogTest, Screenshot)
     Crop(QRect(50, 50, 200, 150), false);
     Run([&] {
         const QImage picture = testsupport::widgetPicture(dlg.Form());
-        const QString name = dlg.Form()->devicePixelRatioF() > 1 ? "savedialog@2x.png" : "savedialog.png";
+        const QString name =
+            dlg.Form()->devicePixelRatioF() > 1 ? "savedialog@2x.png" : "savedialog.png";
         EXPECT_TRUE(picture.save(QDir::current().filePath(name)));
         EXPECT_EQ(dlg.Form()->size(), QSize(400, 361));
         // The layout's columns: labels end 8 before their controls, buttons 8 from the edge.

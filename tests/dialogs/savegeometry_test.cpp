@@ -35,7 +35,8 @@ TEST(SaveSizes, TheProposedWidthAndTheCoupledHeightFollowTheTurn)
     EXPECT_EQ(CoupledHeight(Turned(0), bitmap, {}, 10), 8);
     // A rotation widens the bounding box; with clipped margins the picture keeps its aspect.
     EXPECT_EQ(NaturalWidth(Turned(30), bitmap, {}, 800), 800);
-    EXPECT_EQ(CoupledHeight(Turned(30), bitmap, {}, 800), 741); // 800 x (0.5*800+0.866*600)/(0.866*800+0.5*600)
+    EXPECT_EQ(CoupledHeight(Turned(30), bitmap, {}, 800),
+              741); // 800 x (0.5*800+0.866*600)/(0.866*800+0.5*600)
     EXPECT_EQ(CoupledHeight(Turned(30, true), bitmap, {}, 800), 600);
     EXPECT_EQ(CoupledHeight(Turned(30, true, true), bitmap, {}, 600), 800);
     EXPECT_EQ(CoupledHeight(Turned(0), QSize(), {}, 800), 0);
@@ -78,11 +79,14 @@ TEST(CropCutRect, TheFrameIsTurnedBackIntoTheBitmapAndCoveredAtItsAspect)
         // Clipped pictures are shown enlarged to fill their clip box (by 1.5327 at 30 degrees,
         // by 4/3 for the upright clip of a 4:3 picture); the frame is taken back to the bitmap's
         // pixels: a centred frame of 0.4 of the shown width covers 0.4 of the bitmap.
-        {"clipped", Turned(30, true), RectF(240, 180, 560, 420), SizeF(800, 600), QRect(240, 180, 320, 240)},
+        {"clipped", Turned(30, true), RectF(240, 180, 560, 420), SizeF(800, 600),
+         QRect(240, 180, 320, 240)},
         // A quarter of the shown picture at its top: 225 x 300 bitmap pixels, covered at 4:3.
-        {"flip clip", Turned(0, true, true), RectF(30, 0, 330, 400), SizeF(600, 800), QRect(110, 0, 400, 300)},
+        {"flip clip", Turned(0, true, true), RectF(30, 0, 330, 400), SizeF(600, 800),
+         QRect(110, 0, 400, 300)},
         // Rounded half to even: 100.5 -> 100, 50.5 -> 50, 300.5 -> 300, 200.5 -> 200.
-        {"halves", Turned(0), RectF(100.5, 50.5, 300.5, 200.5), SizeF(800, 600), QRect(100, 50, 200, 150)},
+        {"halves", Turned(0), RectF(100.5, 50.5, 300.5, 200.5), SizeF(800, 600),
+         QRect(100, 50, 200, 150)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CropCutRect(c.attr, bitmap, c.crop, c.shown), c.expected) << c.name;
@@ -103,7 +107,8 @@ TEST(CutBitmap, CopiesThePartInsideAndLeavesTheRestBlack)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
             const bool inside = x < 2 && y >= 1;
-            EXPECT_EQ(cut.pixelColor(x, y), inside ? QColor(200, 100, 50) : QColor(Qt::black)) << x << "," << y;
+            EXPECT_EQ(cut.pixelColor(x, y), inside ? QColor(200, 100, 50) : QColor(Qt::black))
+                << x << "," << y;
         }
     EXPECT_EQ(CutBitmap(bitmap, QRect(10, 10, 2, 2)).pixelColor(1, 1), QColor(Qt::black));
 }

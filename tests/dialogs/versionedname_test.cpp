@@ -19,7 +19,9 @@ TEST(VersionedName, CountsOnFromTheNamesCounterPastEveryEntryThatBeginsWithIt)
         {"photo.jpg", {}, "photo_v001"},
         {"photo.jpg", {"photo_v001.png"}, "photo_v002"},
         {"photo.jpg", {"photo_v001.png", "photo_v002", "photo_v003-old.bmp"}, "photo_v004"},
-        {"photo.jpg", {"photo.jpg", "photo_v1.jpg", "photo_v01.jpg"}, "photo_v001"}, // begins-with, not equals
+        {"photo.jpg",
+         {"photo.jpg", "photo_v1.jpg", "photo_v01.jpg"},
+         "photo_v001"}, // begins-with, not equals
         {"photo_v007.jpg", {}, "photo_v008"},
         {"img_V9.png", {}, "img_V010"},
         {"photo_v0999", {}, "photo_v1000"},
@@ -44,7 +46,8 @@ TEST(VersionedName, CountsOnFromTheNamesCounterPastEveryEntryThatBeginsWithIt)
         {"[x].jpg", {"x_v001.jpg"}, "[x]_v001"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VersionedName(QString::fromUtf8(c.fileName), c.entries), QString::fromUtf8(c.expected))
+        EXPECT_EQ(VersionedName(QString::fromUtf8(c.fileName), c.entries),
+                  QString::fromUtf8(c.expected))
             << c.fileName << " with " << c.entries.join(u',').toStdString();
 }
 
