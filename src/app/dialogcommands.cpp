@@ -2,6 +2,7 @@
 #include "app/mainform.h"
 
 #include "dialogs/rotatedialog.h"
+#include "dialogs/savedialog.h"
 #include "dialogs/setupdialog.h"
 #include "files/geometry.h"
 #include "model/imagemodel.h"
@@ -103,6 +104,25 @@ void TMainForm::RotateCommand(QObject *)
     ShowCurrentImage();
 }
 
-// Until the browser and the save dialog land, their commands do nothing.
+// Until the browser lands, its command does nothing.
 void TMainForm::BrowseCommand(QObject *) {}
-void TMainForm::SaveCommand(QObject *) {}
+
+void TMainForm::SaveCommand(QObject *)
+{
+    TNEImageSaverDlg dialog(this);
+    QImage bitmap;
+    imageView_->CopyLoaded(&bitmap);
+    dialog.SetBitmap(bitmap);
+    dialog.SetModel(model_.get());
+    dialog.SetOverlay(imageView_->Overlay());
+    const QString written = dialog.Execute();
+    if (written.isEmpty())
+        return;
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    model_->Refresh();
+    model_->SelectByName(attr.FileName);
+    UpdateCommands();
+    if (imageView_->ForgetFile(written))
+        ShowCurrentImage();
+}
