@@ -2,6 +2,7 @@
 #   make run    install what is missing, build, start the viewer on the bundled samples
 #   make test   install what is missing, build with sanitizers, run every test
 #   make bench  build optimised and run the benchmarks
+#   make bench-viewer  time the viewer against its peers from the screen (bench/viewer)
 #   make test-tsan, make fuzz: see README.md
 
 BUILD      ?= build
@@ -22,7 +23,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-tsan bench fuzz samples clean
+.PHONY: all deps build run test test-tsan bench bench-viewer fuzz samples clean
 
 all: build
 
@@ -72,6 +73,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBEL_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+# Installs Xvfb and the peer viewers itself, and builds orbel in $(BENCH_BUILD) when missing.
+bench-viewer: deps
+	ORBEL_BUILD=$(CURDIR)/$(BENCH_BUILD) bench/viewer/viewbench.sh
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
