@@ -1,0 +1,782 @@
+#include "app/mainform.h"
+
+#include "app/imageinformer.h"
+#include "app/imageoutline.h"
+#include "app/imagetoolstrip.h"
+#include "app/programinfo.h"
+#include "app/siteaddress.h"
+#include "base/assist.h"
+#include "base/check.h"
+#include "files/geometry.h"
+#include "model/imagemodel.h"
+#include "ui/actionbars.h"
+#include "ui/actioncontroller.h"
+#include "ui/application.h"
+#include "ui/baseframe.h"
+#include "ui/formkeys.h"
+#include "ui/log.h"
+#include "ui/prompts.h"
+#include "ui/splitter.h"
+#include "ui/windowbox.h"
+#include "view/editbars.h"
+#include "view/imageoverlay.h"
+#include "view/imageview.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+// How long the window waits after the last resize event before the view checks whether the
+// shown picture must be prepared again at the new size.
+constexpr int LiveResizePause = 150;
+
+// The command table: registered in this order, which is also the order of the menu buttons.
+struct CommandRow {
+    int glyph;
+    const char *caption;
+    const char *hint;
+    TShortCut shortCut;
+    void (TMainForm::*handler)(QObject *);
+};
+
+const CommandRow Commands[] = {
+    {glOpen, "Open...", "Open image", MakeShortCut(vkInsert, scCtrl), &TMainForm::OpenCommand},
+    {glSetup, "Se&tup...", "Setup preferences", MakeShortCut(vkF2, scAlt), &TMainForm::SetupCommand},
+    {glBrowse, "Browse...", "Browse image library", MakeShortCut(vkF3), &TMainForm::BrowseCommand},
+    {glClear, "Cle&ar", "Clear image library", MakeShortCut(vkDelete, scCtrl), &TMainForm::ClearCommand},
+    {glRefresh, "R&efresh", "Refresh image library", MakeShortCut(vkF5), &TMainForm::RefreshCommand},
+    {glFirst, "First", "First image", MakeShortCut(vkHome), &TMainForm::FirstCommand},
+    {glPrevious, "Pre&vious", "Previous image", MakeShortCut(vkPrior), &TMainForm::PreviousCommand},
+    {glNext, "Next", "Next image", MakeShortCut(vkNext), &TMainForm::NextCommand},
+    {glLast, "Last", "Last image", MakeShortCut(vkEnd), &TMainForm::LastCommand},
+    {glFitSize, "Fit S&ize", "Fit image size", MakeShortCut(vkF11), &TMainForm::FitSizeCommand},
+    {glFitWidth, "Fit &Width", "Fit image width", MakeShortCut(vkF12), &TMainForm::FitWidthCommand},
+    {glRotate, "Rotate...", "Rotate image a specified number of degrees", MakeShortCut(0x52, scCtrl),
+     &TMainForm::RotateCommand},
+    {glTurnLeft, "Turn Left", "Turn image 90 degrees left", MakeShortCut(0x54, scShift | scCtrl),
+     &TMainForm::TurnLeftCommand},
+    {glTurnRight, "Turn Right", "Turn image 90 degrees right", MakeShortCut(0x54, scCtrl),
+     &TMainForm::TurnRightCommand},
+    {glZoom, "Zoom", "Zoom image", MakeShortCut(vkF2), &TMainForm::ZoomCommand},
+    {glSave, "Save...", "Save image", MakeShortCut(0x53, scCtrl), &TMainForm::SaveCommand},
+    {glExit, "E&xit", nullptr, MakeShortCut(vkEscape), &TMainForm::ExitCommand},
+};
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList &parameters, QSize size, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    FormCreate(parameters, size);
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+// --- Construction and destruction ---
+
+void TMainForm::FormCreate(const QStringList &parameters, QSize size)
+{
+    setWindowTitle(ProgramTitle());
+    SetFormKeyPreview(this, true);
+    SetFormKeyDown(this, KeyEvent(this, &TMainForm::FormKeyDown));
+    setMinimumSize(MinimumSide, MinimumSide);
+    resize(DefaultBoxWidth, DefaultBoxHeight);
+    PlaceForm(this, nullptr);
+    if (size.isValid())
+        resize(size.expandedTo(minimumSize()));
+    setAcceptDrops(true);
+
+    actionLock_ = new TNEActionLock(this);
+    toolStrip_ = new TNEImageToolStrip(this);
+    toolStrip_->move(Margin, Margin);
+    toolStrip_->SetActionLock(actionLock_);
+    toolStrip_->OnStopPreparing = NotifyEvent(this, &TMainForm::StopPreparing);
+    toolStrip_->OnVisitWebSite = NotifyEvent(this, &TMainForm::VisitWebSite);
+
+    controller_ = new TNEActionController(this);
+    controller_->SetActionLock(actionLock_);
+    for (const CommandRow &row : Commands) {
+        const QString hint = row.hint ? QString::fromUtf8(row.hint) : QStringLiteral("Exit %1").arg(ProgramTitle());
+        controller_->AddAction(row.glyph, QString::fromUtf8(row.caption), true, hint, row.shortCut,
+                               NotifyEvent(this, row.handler));
+    }
+
+    const int top = toolStrip_->height() + 2 * Margin;
+    menuPanel_ = new TNEOutlinePanel(this);
+    menuPanel_->move(Margin, top);
+    menuView_ = new TNEActionView(menuPanel_);
+    controller_->AttachView(menuView_);
+    menuPanel_->setInnerWidth(menuView_->width());
+    menuPanel_->setInnerControl(menuView_);
+
+    menuSplitter_ = new TNEPanelSplitter(this);
+    menuSplitter_->SetOnClick(NotifyEvent(this, &TMainForm::ToggleMenu));
+    menuSplitter_->SetCollapsed(false);
+    menuSplitter_->SetHintText(QStringLiteral("Hide menu"));
+    menuSplitter_->SetShortCut(MakeShortCut(vkF10, scShift));
+    menuSplitter_->move(menuPanel_->width() + Margin, menuPanel_->y());
+    menuSplitter_->SetActionLock(actionLock_);
+
+    model_ = std::make_unique<TNEImageModel>();
+    model_->SetScanReport([](const QString &line) { WriteLog(mkWarning, line); });
+
+    const int right = menuSplitter_->geometry().right() + 1;
+    informer_ = new TNEImageInformer(this);
+    informer_->setGeometry(right, top, informer_->width(), InformerHeight);
+    informer_->LayoutText();
+
+    infoSplitter_ = new TNEPanelSplitter(this);
+    infoSplitter_->SetOnClick(NotifyEvent(this, &TMainForm::ToggleInformation));
+    infoSplitter_->SetCollapsed(false);
+    infoSplitter_->SetHintText(QStringLiteral("Hide information"));
+    infoSplitter_->SetShortCut(MakeShortCut(0x49, scCtrl));
+    infoSplitter_->SetVertical(false);
+    infoSplitter_->move(right, informer_->geometry().bottom() + 1);
+    infoSplitter_->SetActionLock(actionLock_);
+
+    imageOutline_ = new TNEImageOutline(this);
+    imageOutline_->move(right, infoSplitter_->geometry().bottom() + 1);
+
+    // The view before the bars: they take its overlay. They never overlap, so the order of
+    // stacking does not matter.
+    QWidget *inner = imageOutline_->InnerPanel();
+    imageView_ = new TNEImageView(inner);
+    imageView_->move(0, 0);
+    imageView_->OnClick = NotifyEvent(this, &TMainForm::ViewClick);
+    editBars_ = new TNEEditBars(imageView_->Overlay(), inner);
+    editBars_->move(0, 0);
+    editBars_->SetLock(actionLock_);
+
+    zoomActive_ = false;
+    lastShownIndex_ = -1;
+    neighbourAttr_ = EmptyImageAttr();
+    neighbourFolder_.clear();
+    imageView_->Overlay()->OnPlay = NotifyEvent(this, &TMainForm::PlayVideoClip);
+
+    if (imageView_->FitMode() != smZoom)
+        editBars_->hide();
+    imageOutline_->SetView(imageView_);
+    inner->installEventFilter(this);
+    editBars_->OnVisibleChanged = NotifyEvent(this, &TMainForm::EditBarsVisibleChanged);
+    editBars_->ZoomBar()->OnChange = NotifyEvent(this, &TMainForm::ZoomChanged);
+    imageView_->OnImageInfo = ImageInfoEvent(this, &TMainForm::ImageInfoChanged);
+
+    {
+        std::lock_guard guard(progressLock_);
+        prepareEnded_ = false;
+        progressActive_ = false;
+        progressPosition_ = 0;
+        progressMax_ = 0;
+    }
+    SetIdleHandler([this](bool &done) { AppIdle(done); });
+    imageView_->OnProgress = [this](int position, int max, bool &stop) { ViewProgress(position, max, stop); };
+    imageView_->OnStarting = NotifyEvent(this, &TMainForm::ViewStarting);
+    imageView_->OnNeedsRefresh = NotifyEvent(this, &TMainForm::ViewNeedsRefresh);
+
+    liveResizeTimer_.setSingleShot(true);
+    liveResizeTimer_.setInterval(LiveResizePause);
+    connect(&liveResizeTimer_, &QTimer::timeout, this, Guarded([this] { LiveResizeSettled(); }));
+
+    created_ = true;
+    FormResize();
+
+    OpenCommandLine(parameters);
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+void TMainForm::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    RunGuarded([this] { imageView_->StopThreads(); });
+    imageView_->OnProgress = nullptr;
+    imageView_->OnStarting = {};
+    imageView_->OnNeedsRefresh = {};
+    imageView_->OnImageInfo = {};
+    imageOutline_->SetView(nullptr);
+    SetIdleHandler({});
+    model_.reset();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // The view's jobs end before the window goes: nothing runs behind a closed window.
+    RunGuarded([this] { imageView_->StopThreads(); });
+    QWidget::closeEvent(event);
+}
+
+// --- Layout ---
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == imageOutline_->InnerPanel() && event->type() == QEvent::Resize)
+        RunGuarded([this] { OutlineResize(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!created_)
+        return;
+    RunGuarded([this] {
+        // While the user drags the frame, resize events keep coming: the picture keeps its size
+        // until they stop, then the view checks once.
+        if (isVisible()) {
+            if (imageView_->LiveResize())
+                imageView_->SetLiveResize(false);
+            liveResizeTimer_.start();
+        }
+        FormResize();
+    });
+}
+
+void TMainForm::LiveResizeSettled()
+{
+    imageView_->SetLiveResize(true);
+}
+
+void TMainForm::FormResize()
+{
+    const int w = width();
+    const int h = height();
+    toolStrip_->resize(w - 2 * Margin, toolStrip_->height());
+    menuPanel_->resize(menuPanel_->width(), h - toolStrip_->height() - 3 * Margin);
+    menuSplitter_->resize(menuSplitter_->width(), menuPanel_->height());
+    const int left = menuSplitter_->geometry().right() + 1;
+    informer_->resize(w - left - Margin, informer_->height());
+    infoSplitter_->setGeometry(left, infoSplitter_->y(), w - Margin - left, infoSplitter_->height());
+    imageOutline_->setGeometry(left, imageOutline_->y(), w - Margin - left, h - Margin - imageOutline_->y());
+}
+
+void TMainForm::ReLayRightColumn()
+{
+    const int left = menuSplitter_->geometry().right() + 1;
+    const int right = width() - Margin;
+    informer_->setGeometry(left, informer_->y(), right - left, informer_->height());
+    infoSplitter_->setGeometry(left, infoSplitter_->y(), right - left, infoSplitter_->height());
+    imageOutline_->setGeometry(left, infoSplitter_->geometry().bottom() + 1, right - left,
+                               height() - Margin - (infoSplitter_->geometry().bottom() + 1));
+}
+
+void TMainForm::OutlineResize()
+{
+    const int innerWidth = imageOutline_->innerWidth();
+    const int innerHeight = imageOutline_->innerHeight();
+    TNEEditToolBar *toolBar = editBars_->ToolBar();
+    TNEEditZoomBar *zoomBar = editBars_->ZoomBar();
+    toolBar->resize(toolBar->width(), innerHeight - editBars_->height());
+    zoomBar->resize(innerWidth - editBars_->width(), zoomBar->height());
+    int viewWidth = innerWidth;
+    int viewHeight = innerHeight;
+    if (!editBars_->isHidden()) {
+        viewWidth -= toolBar->width();
+        viewHeight -= zoomBar->height();
+    }
+    imageView_->resize(std::max(0, viewWidth), std::max(0, viewHeight));
+}
+
+void TMainForm::EditBarsVisibleChanged(QObject *)
+{
+    const QRect old = imageView_->geometry();
+    QPoint topLeft(0, 0);
+    if (!editBars_->isHidden())
+        topLeft = QPoint(editBars_->ToolBar()->width(), editBars_->ZoomBar()->height());
+    imageView_->setGeometry(QRect(topLeft, old.bottomRight()));
+}
+
+// --- Commands ---
+
+void TMainForm::UpdateCommands()
+{
+    const int count = model_->Count();
+    const int index = model_->CurrentIndex();
+    const bool notEmpty = count > 0;
+    for (auto handler : {&TMainForm::ClearCommand, &TMainForm::TurnLeftCommand, &TMainForm::BrowseCommand,
+                         &TMainForm::RefreshCommand, &TMainForm::TurnRightCommand, &TMainForm::SaveCommand,
+                         &TMainForm::RotateCommand, &TMainForm::FitSizeCommand, &TMainForm::FitWidthCommand,
+                         &TMainForm::ZoomCommand})
+        controller_->SetActionEnabled(notEmpty, NotifyEvent(this, handler));
+    const TNESizeMode mode = imageView_->FitMode();
+    controller_->SetActionChecked(mode == smFitSize, NotifyEvent(this, &TMainForm::FitSizeCommand));
+    controller_->SetActionChecked(mode == smFitWidth, NotifyEvent(this, &TMainForm::FitWidthCommand));
+    controller_->SetActionChecked(mode == smZoom, NotifyEvent(this, &TMainForm::ZoomCommand));
+    controller_->SetActionEnabled(index > 0, NotifyEvent(this, &TMainForm::FirstCommand));
+    controller_->SetActionEnabled(index > 0, NotifyEvent(this, &TMainForm::PreviousCommand));
+    controller_->SetActionEnabled(index < count - 1, NotifyEvent(this, &TMainForm::LastCommand));
+    controller_->SetActionEnabled(index < count - 1, NotifyEvent(this, &TMainForm::NextCommand));
+}
+
+void TMainForm::ShowCurrentImage()
+{
+    const int i = model_->CurrentIndex();
+    int n = i + 1;
+    if (n == lastShownIndex_)
+        n = i - 1; // coming back from the next image: keep going backwards
+    if (i != lastShownIndex_) {
+        lastShownIndex_ = i;
+        imageView_->Overlay()->ResetOverlay(true);
+    }
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    setWindowTitle(IsEmptyImageAttr(attr) ? ProgramTitle() : ProgramTitle() + QStringLiteral(" - ") + attr.FileName);
+    imageView_->ShowImage(model_->Folder(), attr);
+
+    const int count = model_->Count();
+    if (n < 0 && i == 0)
+        n = 1;
+    if (n >= count && count == i + 1)
+        n = count - 2;
+    TNEImageAttr neighbour;
+    model_->GetAttr(n, neighbour);
+    if (!IsEmptyImageAttr(neighbour)) {
+        neighbourAttr_ = neighbour;
+        neighbourFolder_ = model_->Folder();
+    }
+}
+
+void TMainForm::OpenCommand(QObject *)
+{
+    // The open dialog comes with the dialogs.
+}
+
+void TMainForm::SetupCommand(QObject *) {}
+
+void TMainForm::BrowseCommand(QObject *) {}
+
+void TMainForm::RotateCommand(QObject *) {}
+
+void TMainForm::SaveCommand(QObject *) {}
+
+void TMainForm::ClearCommand(QObject *)
+{
+    model_->Clear();
+    if (imageView_->FitMode() == smZoom) {
+        zoomActive_ = false;
+        editBars_->hide();
+    }
+    imageView_->SetFitMode(smFitSize);
+    imageView_->StopThreads();
+    UpdateCommands();
+    ShowCurrentImage();
+    FocusDefault();
+}
+
+void TMainForm::RefreshCommand(QObject *)
+{
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    model_->Refresh();
+    model_->SelectByName(attr.FileName);
+    UpdateCommands();
+    imageView_->StopThreads();
+    ShowCurrentImage();
+}
+
+void TMainForm::SetShownIndex(int index)
+{
+    model_->SetCurrent(index);
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+void TMainForm::FirstCommand(QObject *)
+{
+    if (model_->CurrentIndex() != 0)
+        SetShownIndex(0);
+}
+
+void TMainForm::PreviousCommand(QObject *)
+{
+    if (model_->CurrentIndex() > 0)
+        SetShownIndex(model_->CurrentIndex() - 1);
+}
+
+void TMainForm::NextCommand(QObject *)
+{
+    if (model_->CurrentIndex() < model_->Count() - 1)
+        SetShownIndex(model_->CurrentIndex() + 1);
+}
+
+void TMainForm::LastCommand(QObject *)
+{
+    if (model_->Count() != model_->CurrentIndex() + 1)
+        SetShownIndex(model_->Count() - 1);
+}
+
+void TMainForm::FitSizeCommand(QObject *)
+{
+    if (imageView_->FitMode() == smZoom) {
+        zoomActive_ = false;
+        editBars_->hide();
+    }
+    if (imageView_->FitMode() == smFitSize)
+        return;
+    imageView_->SetFitMode(smFitSize);
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+void TMainForm::FitWidthCommand(QObject *)
+{
+    if (imageView_->FitMode() == smZoom) {
+        zoomActive_ = false;
+        editBars_->hide();
+    }
+    if (imageView_->FitMode() == smFitWidth)
+        return;
+    imageView_->SetFitMode(smFitWidth);
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+void TMainForm::ZoomCommand(QObject *)
+{
+    if (imageView_->FitMode() == smZoom)
+        return;
+    imageView_->SetFitMode(smZoom);
+    editBars_->ZoomBar()->SetZoom(1.0);
+    editBars_->show();
+    imageView_->move(editBars_->ToolBar()->width(), editBars_->ZoomBar()->height());
+    UpdateCommands();
+    ShowCurrentImage();
+    zoomActive_ = true;
+}
+
+void TMainForm::ZoomChanged(QObject *)
+{
+    const double factor = editBars_->ZoomBar()->Zoom();
+    if (factor == imageView_->ZoomFactor())
+        return;
+    imageView_->SetZoomFactor(factor);
+    if (imageView_->FitMode() == smZoom && zoomActive_)
+        ShowCurrentImage();
+}
+
+double TMainForm::TurnedLeft(double angle)
+{
+    const double q = angle / 90;
+    double k = std::floor(q);
+    if (k == q)
+        k -= 1;
+    if (k == -4)
+        k = 0;
+    return 90 * k;
+}
+
+double TMainForm::TurnedRight(double angle)
+{
+    const double q = angle / 90;
+    double k = std::ceil(q);
+    if (k == q)
+        k += 1;
+    if (k == 4)
+        k = 0;
+    return 90 * k;
+}
+
+void TMainForm::TurnLeftCommand(QObject *)
+{
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    attr.Angle = TurnedLeft(attr.Angle);
+    model_->SetCurrentTransform(attr);
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+void TMainForm::TurnRightCommand(QObject *)
+{
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    attr.Angle = TurnedRight(attr.Angle);
+    model_->SetCurrentTransform(attr);
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+void TMainForm::ExitCommand(QObject *)
+{
+    close();
+}
+
+void TMainForm::ToggleMenu(QObject *)
+{
+    if (menuSplitter_->IsCollapsed()) {
+        menuPanel_->show();
+        menuSplitter_->move(menuPanel_->width() + Margin, menuPanel_->y());
+        menuSplitter_->SetCollapsed(false);
+        menuSplitter_->SetHintText(QStringLiteral("Hide menu"));
+    } else {
+        if (menuView_->HasFocusedButton())
+            imageView_->setFocus(Qt::OtherFocusReason);
+        menuPanel_->hide();
+        menuSplitter_->move(0, menuPanel_->y());
+        menuSplitter_->SetCollapsed(true);
+        menuSplitter_->SetHintText(QStringLiteral("Show menu"));
+    }
+    ReLayRightColumn();
+}
+
+void TMainForm::ToggleInformation(QObject *)
+{
+    if (infoSplitter_->IsCollapsed()) {
+        informer_->show();
+        infoSplitter_->move(infoSplitter_->x(), informer_->geometry().bottom() + 1);
+        infoSplitter_->SetCollapsed(false);
+        infoSplitter_->SetHintText(QStringLiteral("Hide information"));
+    } else {
+        informer_->hide();
+        infoSplitter_->move(infoSplitter_->x(), informer_->y() - Margin);
+        infoSplitter_->SetCollapsed(true);
+        infoSplitter_->SetHintText(QStringLiteral("Show information"));
+    }
+    ReLayRightColumn();
+}
+
+void TMainForm::StopPreparing(QObject *)
+{
+    {
+        std::lock_guard guard(progressLock_);
+        prepareEnded_ = true;
+    }
+    imageView_->StopAndClear();
+}
+
+void TMainForm::VisitWebSite(QObject *)
+{
+    const QUrl address = SiteAddress();
+    if (!QDesktopServices::openUrl(address))
+        ReportMessage(QStringLiteral("Please visit ") + address.toDisplayString(QUrl::PreferLocalFile),
+                      mkInformation, true);
+}
+
+void TMainForm::PlayVideoClip(QObject *)
+{
+    if (model_->CurrentIndex() < 0)
+        return;
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    const QString path = model_->Folder() + attr.FileName;
+    // The desktop's own player plays the clip; without one the user learns why nothing happens.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ReportMessage(QStringLiteral("No program to play \"%1\" was found").arg(path), mkWarning, true);
+}
+
+// --- Keys and focus ---
+
+void TMainForm::FormKeyDown(QObject *, int &key, Qt::KeyboardModifiers modifiers)
+{
+    const TShortCut shortCut = ShortCutFromKey(key, modifiers);
+    if (shortCut == 0)
+        return;
+    if (controller_->ExecuteShortCut(shortCut)) {
+        key = 0;
+        return;
+    }
+    if (menuSplitter_->ExecuteShortCut(shortCut) || infoSplitter_->ExecuteShortCut(shortCut)) {
+        key = 0;
+        return;
+    }
+    if (toolStrip_->HandleShortCut(shortCut)) {
+        key = 0;
+        return;
+    }
+    if (shortCut == MakeShortCut(vkF6)) {
+        key = 0;
+        bool moved = false;
+        if (imageView_->hasFocus() && menuSplitter_ && !menuSplitter_->IsCollapsed())
+            moved = menuView_->FocusEnabledButton({});
+        if (!moved)
+            imageView_->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (shortCut == MakeShortCut(vkF9) && imageView_->Overlay()->HasVideoPlayer()) {
+        key = 0;
+        ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::PlayVideoClip), this);
+    }
+}
+
+void TMainForm::FocusDefault()
+{
+    if (model_->Count() == 0 && !menuSplitter_->IsCollapsed() && menuView_->FocusEnabledButton({}))
+        return;
+    imageView_->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && created_ && !destroyed_)
+        RunGuarded([this] {
+            // Activation focuses the default control only when nothing of the window has it.
+            if (!focusWidget() || focusWidget() == this)
+                FocusDefault();
+        });
+}
+
+// --- Opening ---
+
+void TMainForm::OpenCommandLine(const QStringList &parameters)
+{
+    model_->Clear();
+    if (!parameters.isEmpty())
+        OpenParameter(parameters.first());
+    if (model_->CurrentIndex() < 0 && model_->Count() > 0)
+        model_->SetCurrent(0);
+}
+
+void TMainForm::OpenParameter(const QString &parameter)
+{
+    // Names are kept as they are on disk: a parameter is trimmed only when it does not name
+    // something as given.
+    QString path = parameter;
+    if (!QFileInfo::exists(path))
+        path = path.trimmed();
+    if (path.isEmpty())
+        return;
+    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        model_->Open(TrueCasePath(path));
+    } else if (info.exists()) {
+        const QString full = TrueCasePath(path);
+        const int slash = int(full.lastIndexOf(QLatin1Char('/')));
+        model_->Open(full.left(slash + 1));
+        model_->SelectByName(full.mid(slash + 1));
+    }
+}
+
+void TMainForm::OpenPath(const QString &path)
+{
+    model_->Clear();
+    imageView_->StopThreads();
+    OpenParameter(path);
+    if (model_->CurrentIndex() < 0 && model_->Count() > 0)
+        model_->SetCurrent(0);
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+void TMainForm::OpenDropped(QObject *)
+{
+    OpenPath(droppedPath_);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    droppedPath_ = urls.first().toLocalFile();
+    RunGuarded([this] {
+        activateWindow();
+        ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::OpenDropped), this);
+    });
+}
+
+// --- The view's progress ---
+
+void TMainForm::ViewStarting(QObject *)
+{
+    std::lock_guard guard(progressLock_);
+    prepareEnded_ = false;
+    progressPosition_ = 0;
+    progressMax_ = 0;
+    progressActive_ = true;
+}
+
+void TMainForm::ViewProgress(int position, int max, bool &stop)
+{
+    std::lock_guard guard(progressLock_);
+    stop = stop || prepareEnded_;
+    if (stop) {
+        prepareEnded_ = true;
+        progressPosition_ = 0;
+        progressMax_ = 0;
+    } else {
+        progressPosition_ = position;
+        progressMax_ = max;
+    }
+}
+
+void TMainForm::AppIdle(bool &done)
+{
+    done = true;
+    bool prefetch = false;
+    int position = 0;
+    int max = 0;
+    {
+        std::lock_guard guard(progressLock_);
+        if (!progressActive_)
+            return;
+        if (prepareEnded_) {
+            progressActive_ = false;
+            prefetch = true;
+        } else {
+            done = false;
+            position = progressPosition_;
+            max = progressMax_;
+        }
+    }
+    // The strip and the view are touched outside the lock: the worker waits for nothing here.
+    toolStrip_->SetPosition(position);
+    toolStrip_->SetMax(max);
+    if (prefetch && !IsEmptyImageAttr(neighbourAttr_))
+        imageView_->PrefetchImage(neighbourFolder_, neighbourAttr_);
+}
+
+bool TMainForm::ProgressActive() const
+{
+    std::lock_guard guard(progressLock_);
+    return progressActive_;
+}
+
+bool TMainForm::IsSettled() const
+{
+    return !ProgressActive() && !imageView_->Busy() && imageView_->PendingShows() == 0 &&
+           imageView_->TransformIdle() && imageView_->PrefetchIdle();
+}
+
+void TMainForm::ViewNeedsRefresh(QObject *)
+{
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    if (!IsEmptyImageAttr(attr))
+        imageView_->ShowImage(model_->Folder(), attr);
+}
+
+void TMainForm::ImageInfoChanged(const TNEImageAttr &attr, int width, int height)
+{
+    informer_->SetImage(attr, width, height);
+}
+
+void TMainForm::ViewClick(QObject *)
+{
+    if (imageView_->FitMode() != smZoom)
+        ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::NextCommand), this);
+}

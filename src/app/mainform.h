@@ -1,0 +1,155 @@
+// TMainForm, the program's main window: the tool strip along the top, the command menu on the
+// left, the information panel and the image view on the right. It registers the commands, routes
+// the keys, wires the image library to the view, chooses the neighbour the view prefetches, and
+// follows the view's progress from the application's idle handler.
+#pragma once
+
+#include "files/formats.h"
+#include "ui/actionlock.h"
+#include "ui/shortcut.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <mutex>
+
+class TNEActionController;
+class TNEActionView;
+class TNEEditBars;
+class TNEImageInformer;
+class TNEImageModel;
+class TNEImageOutline;
+class TNEImageToolStrip;
+class TNEImageView;
+class TNEOutlinePanel;
+class TNEPanelSplitter;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and opens the first of parameters (a folder, or a file whose folder
+    // becomes the library with the file selected), as a program started with them does. The
+    // window takes the default window box, or size when it is valid.
+    explicit TMainForm(const QStringList &parameters = {}, QSize size = {}, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Margins everywhere, the least window size, the information panel's height.
+    static constexpr int Margin = 8;
+    static constexpr int MinimumSide = 400;
+    static constexpr int InformerHeight = 50;
+
+    // The command handlers (run through the action lock by the menu, the keys and the bars).
+    void OpenCommand(QObject *sender);
+    void SetupCommand(QObject *sender);
+    void BrowseCommand(QObject *sender);
+    void ClearCommand(QObject *sender);
+    void RefreshCommand(QObject *sender);
+    void FirstCommand(QObject *sender);
+    void PreviousCommand(QObject *sender);
+    void NextCommand(QObject *sender);
+    void LastCommand(QObject *sender);
+    void FitSizeCommand(QObject *sender);
+    void FitWidthCommand(QObject *sender);
+    void RotateCommand(QObject *sender);
+    void TurnLeftCommand(QObject *sender);
+    void TurnRightCommand(QObject *sender);
+    void ZoomCommand(QObject *sender);
+    void SaveCommand(QObject *sender);
+    void ExitCommand(QObject *sender);
+    void ToggleMenu(QObject *sender);
+    void ToggleInformation(QObject *sender);
+    void StopPreparing(QObject *sender);
+    void VisitWebSite(QObject *sender);
+    void PlayVideoClip(QObject *sender);
+
+    // Opens a folder or file the way the command line does, then shows its image (a file or
+    // folder dropped on the window).
+    void OpenPath(const QString &path);
+
+    // True once the shown picture is on screen and no preparation or prefetch is running.
+    bool IsSettled() const;
+
+    // The parts, for the program's entry and the tests.
+    TNEActionController *Controller() const { return controller_; }
+    TNEActionLock *ActionLock() const { return actionLock_; }
+    TNEImageModel *Model() const { return model_.get(); }
+    TNEImageView *ImageView() const { return imageView_; }
+    TNEImageInformer *Informer() const { return informer_; }
+    TNEImageToolStrip *ToolStrip() const { return toolStrip_; }
+    TNEImageOutline *ImageOutline() const { return imageOutline_; }
+    TNEOutlinePanel *MenuPanel() const { return menuPanel_; }
+    TNEActionView *MenuView() const { return menuView_; }
+    TNEPanelSplitter *MenuSplitter() const { return menuSplitter_; }
+    TNEPanelSplitter *InfoSplitter() const { return infoSplitter_; }
+    TNEEditBars *EditBars() const { return editBars_; }
+    bool ZoomActive() const { return zoomActive_; }
+    const TNEImageAttr &NeighbourAttr() const { return neighbourAttr_; }
+    bool ProgressActive() const;
+
+    // The angle after a quarter turn left or right: the next multiple of 90 degrees in that
+    // direction; a full turn comes back to 0.
+    static double TurnedLeft(double angle);
+    static double TurnedRight(double angle);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void FormCreate(const QStringList &parameters, QSize size);
+    void FormDestroy();
+    void FormResize();
+    void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers modifiers);
+    void FocusDefault();
+    void UpdateCommands();
+    void ShowCurrentImage();
+    void OpenCommandLine(const QStringList &parameters);
+    void OpenParameter(const QString &parameter);
+    void OpenDropped(QObject *sender);
+    void ReLayRightColumn();
+    void SetShownIndex(int index);
+
+    void AppIdle(bool &done);
+    void ViewStarting(QObject *sender);
+    void ViewProgress(int position, int max, bool &stop);
+    void ViewNeedsRefresh(QObject *sender);
+    void ImageInfoChanged(const TNEImageAttr &attr, int width, int height);
+    void ViewClick(QObject *sender);
+    void ZoomChanged(QObject *sender);
+    void OutlineResize();
+    void EditBarsVisibleChanged(QObject *sender);
+    void LiveResizeSettled();
+
+    TNEActionController *controller_ = nullptr;
+    TNEActionLock *actionLock_ = nullptr;
+    TNEOutlinePanel *menuPanel_ = nullptr;
+    TNEPanelSplitter *menuSplitter_ = nullptr;
+    TNEActionView *menuView_ = nullptr;
+    TNEEditBars *editBars_ = nullptr;
+    TNEImageInformer *informer_ = nullptr;
+    TNEPanelSplitter *infoSplitter_ = nullptr;
+    std::unique_ptr<TNEImageModel> model_;
+    TNEImageOutline *imageOutline_ = nullptr;
+    TNEImageToolStrip *toolStrip_ = nullptr;
+    TNEImageView *imageView_ = nullptr;
+    bool zoomActive_ = false;
+    int lastShownIndex_ = -1;
+    TNEImageAttr neighbourAttr_;
+    QString neighbourFolder_;
+    bool progressActive_ = false;
+    bool prepareEnded_ = false;
+    mutable std::mutex progressLock_;
+    int progressPosition_ = 0;
+    int progressMax_ = 0;
+
+    bool created_ = false;
+    bool destroyed_ = false;
+    QTimer liveResizeTimer_; // live resizing is off until resize events stop coming
+    QString droppedPath_;
+};
