@@ -376,7 +376,7 @@ def calibrate(scr, pal, first):
 def one_run(scr, name, folder, pal, home, pages, probe=None):
     """One start of the viewer: first picture, `pages` prefetched pages, ten quick presses."""
     r = Run(scr, name, folder, pal, home)
-    res = {"viewer": name, "first": None, "pages": [], "quick": None, "quick_shown": None,
+    res = {"viewer": name, "window": None, "first": None, "pages": [], "quick": None, "quick_shown": None,
            "memory": None, "notes": []}
     t0 = r.start(0)
     try:
@@ -384,6 +384,7 @@ def one_run(scr, name, folder, pal, home, pages, probe=None):
         if win is None:
             res["notes"].append(f"no window (exit status {r.proc.poll()})")
             return res, probe
+        res["window"] = time.perf_counter() - t0
         if r.sized and (win[4], win[5]) != (WIN_W, WIN_H):
             scr.place(win[1], WIN_W, WIN_H)
         if probe is None:
@@ -468,7 +469,7 @@ def run(folder, viewers):
             res, probe = one_run(scr, v, folder, pal, os.path.join(work, v), pages, probes.get(v))
             probes[v] = probe
             tag = "warm-up" if rnd == 0 else f"round {rnd}"
-            print(f"  {tag:8} {v:7} first={fmt(res['first'])} pages={[fmt(p) for p in res['pages']]}"
+            print(f"  {tag:8} {v:7} window={fmt(res['window'])} first={fmt(res['first'])} pages={[fmt(p) for p in res['pages']]}"
                   f" quick={fmt(res['quick'])} mem={res['memory'] and round(res['memory'])} MB"
                   f" probe={probe} {'; '.join(res['notes'])}", flush=True)
             if rnd > 0:
@@ -489,7 +490,9 @@ def table(size, results):
         quick = [r["quick"] for r in rs if r["quick"] is not None]
         mems = [r["memory"] for r in rs if r["memory"] is not None]
         lost = [r["quick_shown"] for r in rs if r["quick_shown"] is not None and r["quick_shown"] != 10]
+        wins = [r["window"] for r in rs if r["window"] is not None]
         rows[v] = {
+            "window": statistics.median(wins) if wins else None,
             "first": statistics.median(firsts) if firsts else None,
             "page": statistics.median(pages) if pages else None,
             "page95": q95(pages),
@@ -500,10 +503,10 @@ def table(size, results):
         }
     print(f"\n{size[0]}x{size[1]} ({size[0] * size[1] / 1e6:.0f} MP), window {WIN_W}x{WIN_H}: "
           "medians in ms; memory: highest peak in MB")
-    print("| viewer | first picture | page median | page p95 | ten presses | peak memory | runs first/pages/ten | ten presses: pictures moved when wrong |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| viewer | window mapped | first picture | page median | page p95 | ten presses | peak memory | runs first/pages/ten | ten presses: pictures moved when wrong |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for v, r in rows.items():
-        print(f"| {v} | {fmt(r['first'])} | {fmt(r['page'])} | {fmt(r['page95'])} | {fmt(r['quick'])} "
+        print(f"| {v} | {fmt(r['window'])} | {fmt(r['first'])} | {fmt(r['page'])} | {fmt(r['page95'])} | {fmt(r['quick'])} "
               f"| {'-' if r['mem'] is None else round(r['mem'])} | {r['n']} | {r['lost'] or ''} |")
     if "orbel" in rows and rows["orbel"]["first"] is not None:
         peers = {v: r for v, r in rows.items() if v != "orbel"}
