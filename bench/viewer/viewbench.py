@@ -340,6 +340,19 @@ class Run:
                 return None
             time.sleep(0.0005)
 
+    def smooth(self, probe, t0, seconds=1.5):
+        """Seconds from t0 to the last change, within `seconds`, of a textured patch away
+        from the picture's centre: when a rough first frame gave way to the smooth one."""
+        x, y = probe[0] - 300, probe[1] + 200
+        last, changed = None, time.perf_counter()
+        end = changed + seconds
+        while time.perf_counter() < end:
+            got = self.scr.grab(x, y, 32, 32)
+            if got and got[0] != last:
+                last, changed = got[0], time.perf_counter()
+            time.sleep(0.004)
+        return changed - t0
+
     def settled(self, probe, seconds=1.5, timeout=12.0):
         """The picture shown once the screen stopped changing for `seconds`."""
         end = time.perf_counter() + timeout
@@ -376,7 +389,8 @@ def calibrate(scr, pal, first):
 def one_run(scr, name, folder, pal, home, pages, probe=None):
     """One start of the viewer: first picture, `pages` prefetched pages, ten quick presses."""
     r = Run(scr, name, folder, pal, home)
-    res = {"viewer": name, "window": None, "first": None, "pages": [], "quick": None, "quick_shown": None,
+    res = {"viewer": name, "window": None, "first": None, "first_smooth": None, "pages": [],
+           "pages_smooth": [], "quick": None, "quick_shown": None,
            "memory": None, "notes": []}
     t0 = r.start(0)
     try:
@@ -401,6 +415,7 @@ def one_run(scr, name, folder, pal, home, pages, probe=None):
         if res["first"] is None:
             res["notes"].append(f"first picture not shown (saw {r.classify(scr.mean(*probe))})")
             return res, probe
+        res["first_smooth"] = r.smooth(probe, t0)
         wins = scr.windows()
         if not wins:
             res["notes"].append("window gone")
@@ -408,14 +423,16 @@ def one_run(scr, name, folder, pal, home, pages, probe=None):
         scr.focus(wins[0][1], probe[0], probe[1])
         shown = 0
         for _ in range(pages):
-            time.sleep(2.0)
+            time.sleep(0.5)
             r.sample_memory()
-            t = r.wait_picture(probe, shown + 1, scr.key(r.key_name), 10)
+            t0 = scr.key(r.key_name)
+            t = r.wait_picture(probe, shown + 1, t0, 10)
             if t is None:
                 now = r.settled(probe)
                 res["notes"].append(f"page {shown + 1}->{shown + 2}: picture {now if now is None else now + 1} stays")
                 return res, probe
             res["pages"].append(t)
+            res["pages_smooth"].append(r.smooth(probe, t0))
             shown += 1
         time.sleep(2.0)
         target = shown + 10
@@ -424,12 +441,13 @@ def one_run(scr, name, folder, pal, home, pages, probe=None):
             while time.perf_counter() < t0 + 0.05 * k:
                 time.sleep(0.0005)
             scr.key(r.key_name)
-        res["quick"] = r.wait_picture(probe, target, t0, 15)
+        res["quick"] = r.wait_picture(probe, target, t0, 30)
         now = r.settled(probe)
         res["quick_shown"] = None if now is None else now - shown
         if res["quick"] is None or now != target:
             res["notes"].append(f"ten presses from picture {shown + 1}: picture "
-                                f"{now if now is None else now + 1} shows, not {target + 1}")
+                                f"{now if now is None else now + 1} shows at the end, "
+                                f"{'' if res['quick'] else 'never '}{target + 1} on the way")
             res["quick"] = None
         r.sample_memory()
         res["memory"] = sum(r.peak.values()) / 1024
@@ -469,7 +487,8 @@ def run(folder, viewers):
             res, probe = one_run(scr, v, folder, pal, os.path.join(work, v), pages, probes.get(v))
             probes[v] = probe
             tag = "warm-up" if rnd == 0 else f"round {rnd}"
-            print(f"  {tag:8} {v:7} window={fmt(res['window'])} first={fmt(res['first'])} pages={[fmt(p) for p in res['pages']]}"
+            print(f"  {tag:8} {v:7} window={fmt(res['window'])} first={fmt(res['first'])}/{fmt(res['first_smooth'])}"
+                  f" pages={[fmt(p) for p in res['pages']]} smooth={[fmt(p) for p in res['pages_smooth']]}"
                   f" quick={fmt(res['quick'])} mem={res['memory'] and round(res['memory'])} MB"
                   f" probe={probe} {'; '.join(res['notes'])}", flush=True)
             if rnd > 0:
@@ -491,10 +510,14 @@ def table(size, results):
         mems = [r["memory"] for r in rs if r["memory"] is not None]
         lost = [r["quick_shown"] for r in rs if r["quick_shown"] is not None and r["quick_shown"] != 10]
         wins = [r["window"] for r in rs if r["window"] is not None]
+        first_smooth = [r["first_smooth"] for r in rs if r.get("first_smooth") is not None]
+        pages_smooth = [p for r in rs for p in r.get("pages_smooth", [])]
         rows[v] = {
             "window": statistics.median(wins) if wins else None,
             "first": statistics.median(firsts) if firsts else None,
             "page": statistics.median(pages) if pages else None,
+            "first_smooth": statistics.median(first_smooth) if first_smooth else None,
+            "page_smooth": statistics.median(pages_smooth) if pages_smooth else None,
             "page95": q95(pages),
             "quick": statistics.median(quick) if quick else None,
             "mem": max(mems) if mems else None,
@@ -503,10 +526,12 @@ def table(size, results):
         }
     print(f"\n{size[0]}x{size[1]} ({size[0] * size[1] / 1e6:.0f} MP), window {WIN_W}x{WIN_H}: "
           "medians in ms; memory: highest peak in MB")
-    print("| viewer | window mapped | first picture | page median | page p95 | ten presses | peak memory | runs first/pages/ten | ten presses: pictures moved when wrong |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| viewer | window mapped | first picture | (smooth) | page median | page p95 | (smooth) "
+          "| ten presses | peak memory | runs first/pages/ten | ten presses: pictures moved when wrong |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for v, r in rows.items():
-        print(f"| {v} | {fmt(r['window'])} | {fmt(r['first'])} | {fmt(r['page'])} | {fmt(r['page95'])} | {fmt(r['quick'])} "
+        print(f"| {v} | {fmt(r['window'])} | {fmt(r['first'])} | {fmt(r['first_smooth'])} | {fmt(r['page'])} "
+              f"| {fmt(r['page95'])} | {fmt(r['page_smooth'])} | {fmt(r['quick'])} "
               f"| {'-' if r['mem'] is None else round(r['mem'])} | {r['n']} | {r['lost'] or ''} |")
     if "orbel" in rows and rows["orbel"]["first"] is not None:
         peers = {v: r for v, r in rows.items() if v != "orbel"}
