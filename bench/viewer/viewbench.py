@@ -471,7 +471,7 @@ def run(folder, viewers):
         meta = json.load(f)
     pal = [tuple(c) for c in meta["colours"]]
     runs = int(os.environ.get("RUNS", "3"))
-    pages = int(os.environ.get("PAGES", "6"))
+    pages = min(int(os.environ.get("PAGES", "6")), len(pal) - 11)  # ten presses still fit
     work = os.environ.get("HOMES", os.path.join(folder, "homes"))
     scr = Screen()
     if scr.windows():
