@@ -3,6 +3,7 @@
 #   make test   install what is missing, build with sanitizers, run every test
 #   make bench  build optimised and run the benchmarks
 #   make install PREFIX=...  build and install (default prefix /usr/local)
+#   make bench-viewer  time the viewer against its peers from the screen (bench/viewer)
 #   make test-tsan, make fuzz: see README.md
 
 BUILD      ?= build
@@ -25,7 +26,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build install run test test-tsan bench fuzz samples clean
+.PHONY: all deps build install run test test-tsan bench bench-viewer fuzz samples clean
 
 all: build
 
@@ -85,6 +86,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBEL_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+# Installs Xvfb and the peer viewers itself, and builds orbel in $(BENCH_BUILD) when missing.
+bench-viewer: deps
+	ORBEL_BUILD=$(CURDIR)/$(BENCH_BUILD) bench/viewer/viewbench.sh
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
