@@ -323,6 +323,7 @@ void TMainForm::UpdateCommands()
 
 void TMainForm::ShowCurrentImage()
 {
+    showPending_ = false;
     const int i = model_->CurrentIndex();
     int n = i + 1;
     if (n == lastShownIndex_)
@@ -378,7 +379,16 @@ void TMainForm::SetShownIndex(int index)
 {
     model_->SetCurrent(index);
     UpdateCommands();
-    ShowCurrentImage();
+    // Paging shows the picture once the presses that came in meanwhile are handled: ten quick
+    // presses load the picture they end on, not every one on the way (none is lost: each moves
+    // the index).
+    if (!showPending_) {
+        showPending_ = true;
+        QTimer::singleShot(0, this, Guarded([this] {
+            if (showPending_)
+                ShowCurrentImage();
+        }));
+    }
 }
 
 void TMainForm::FirstCommand(QObject *)
@@ -745,7 +755,7 @@ bool TMainForm::ProgressActive() const
 
 bool TMainForm::IsSettled() const
 {
-    return !ProgressActive() && !imageView_->Busy() && imageView_->PendingShows() == 0 &&
+    return !showPending_ && !ProgressActive() && !imageView_->Busy() && imageView_->PendingShows() == 0 &&
            imageView_->TransformIdle() && imageView_->PrefetchIdle();
 }
 

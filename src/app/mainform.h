@@ -148,6 +148,7 @@ private:
     int progressPosition_ = 0;
     int progressMax_ = 0;
 
+    bool showPending_ = false; // a paging command's show waits for the presses queued behind it
     bool created_ = false;
     bool destroyed_ = false;
     QTimer liveResizeTimer_; // live resizing is off until resize events stop coming

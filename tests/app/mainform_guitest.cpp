@@ -181,6 +181,23 @@ TEST_F(MainFormTest, NeighbourToPrefetchFollowsTheDirectionOfPaging)
     EXPECT_FALSE(form->ToolStrip()->StopButton()->isVisibleTo(form->ToolStrip()));
 }
 
+TEST_F(MainFormTest, QuickPressesShowThePictureTheyEndOn)
+{
+    PictureFolder pictures(6);
+    auto form = make({pictures.folder()});
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(form->ImageView(), Qt::Key_PageDown);
+    EXPECT_EQ(form->Model()->CurrentIndex(), 4); // no press lost
+    ASSERT_TRUE(settle(*form));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbel - e.png"));
+    EXPECT_EQ(centreColour(*form), QColor(Colours[4]));
+    // Nothing was shown on the way: the picture shown before this one is the first.
+    const QImage previous = form->ImageView()->PreviousResult();
+    ASSERT_FALSE(previous.isNull());
+    EXPECT_EQ(previous.pixelColor(previous.width() / 2, previous.height() / 2), QColor(Colours[0]));
+    EXPECT_EQ(form->NeighbourAttr().FileName, QStringLiteral("f.png"));
+}
+
 TEST_F(MainFormTest, SinglePictureKeepsTheEarlierNeighbour)
 {
     PictureFolder pictures(1);
