@@ -3,6 +3,7 @@
 // window as a PNG once the picture is shown, with or without a display.
 #include "app/mainform.h"
 #include "app/programinfo.h"
+#include "files/preload.h"
 #include "ui/application.h"
 #include "ui/windowbox.h"
 
@@ -121,6 +122,10 @@ int main(int argc, char **argv)
         fail(QStringLiteral("give one folder or picture"));
         return 2;
     }
+
+    // The picture named on the command line decodes while the window is being built.
+    if (!parser.positionalArguments().isEmpty())
+        PreloadImage(TMainForm::FileOfParameter(parser.positionalArguments().first()));
 
     InitDefaultBox();
     std::unique_ptr<TMainForm> form;

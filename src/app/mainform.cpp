@@ -637,16 +637,34 @@ void TMainForm::OpenCommandLine(const QStringList &parameters)
         model_->SetCurrent(0);
 }
 
-void TMainForm::OpenParameter(const QString &parameter)
+namespace {
+
+// The full path a parameter names. Names are kept as they are on disk: a parameter is trimmed
+// only when it does not name something as given.
+QString fullPathOf(const QString &parameter)
 {
-    // Names are kept as they are on disk: a parameter is trimmed only when it does not name
-    // something as given.
     QString path = parameter;
     if (!QFileInfo::exists(path))
         path = path.trimmed();
     if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString TMainForm::FileOfParameter(const QString &parameter)
+{
+    const QString path = fullPathOf(parameter);
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir() ? TrueCasePath(path) : QString();
+}
+
+void TMainForm::OpenParameter(const QString &parameter)
+{
+    QString path = fullPathOf(parameter);
+    if (path.isEmpty())
         return;
-    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QFileInfo info(path);
     if (info.isDir()) {
         if (!path.endsWith(QLatin1Char('/')))

@@ -68,6 +68,10 @@ public:
     // folder dropped on the window).
     void OpenPath(const QString &path);
 
+    // The full path of the picture a program parameter opens when it names a file (as the
+    // view will ask for it); empty for a folder or anything else.
+    static QString FileOfParameter(const QString &parameter);
+
     // True once the shown picture is on screen and no preparation or prefetch is running.
     bool IsSettled() const;
 

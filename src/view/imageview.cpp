@@ -2,6 +2,7 @@
 
 #include "base/check.h"
 #include "files/imagehandler.h"
+#include "files/preload.h"
 #include "threads/threadmanager.h"
 #include "ui/application.h"
 #include "ui/colors.h"
@@ -237,10 +238,12 @@ void TNEImageView::loadWorkSource(const QString &folder, const TNEImageAttr &att
     // Always a fresh bitmap: a clip whose frame cannot be captured leaves the bitmap it is
     // given as it was.
     QImage fresh;
-    try {
-        ImageHandler().LoadImage(path, fresh);
-    } catch (const std::exception &) {
-        fresh = QImage();
+    if (!TakePreloadedImage(path, fresh)) {
+        try {
+            ImageHandler().LoadImage(path, fresh);
+        } catch (const std::exception &) {
+            fresh = QImage();
+        }
     }
     workSource_ = fresh;
 }

@@ -329,6 +329,37 @@ def main():
         c, p = halves(v.screen(), CYAN)
         check(c is not None and p is not None and c[2] - p[0] > 20, "the rotated picture is still shown")
         check(v.screen().pixels != rotated, "high quality draws the picture anew")
+
+        # Save the rotated picture as PNG, 800 pixels wide, with the keys only.
+        v.xdo("key", "--clearmodifiers", "ctrl+s")
+        check(v.wait_dialog("Save Image"), "Ctrl+S shows the save dialog")
+        v.xdo("key", "Down")  # the type list has the focus: from JPEG to PNG
+        v.xdo("key", "alt+o")  # no longer the original size
+        v.xdo("key", "alt+w")
+        v.xdo("key", "ctrl+a")
+        v.type("800")
+        v.xdo("key", "Return")
+        check(v.wait_dialog("Save Image", present=False, limit=60), "Enter saves and closes the save dialog")
+        v.settle()
+        written = os.path.join(other, "cyan_v001.png")
+        check(os.path.exists(written), "the picture was written as %s" % written)
+        if os.path.exists(written):
+            with open(written, "rb") as f:
+                head = f.read(24)
+            width, height = struct.unpack(">II", head[16:24])
+            check(head[:8] == b"\x89PNG\r\n\x1a\n" and width == 800,
+                  "a PNG 800 pixels wide (got %d x %d)" % (width, height))
+            check(0 < height < 800, "the clipped rotation keeps a landscape shape (height %d)" % height)
+        check(v.title() == "Orbel - cyan.bmp", "the shown picture stays current after saving (got %r)" % v.title())
+
+        # Browse the library and pick its first picture with the keys.
+        v.xdo("key", "F3")
+        check(v.wait_dialog("Browse Image Library"), "F3 shows the browser")
+        v.xdo("key", "Home")
+        v.xdo("key", "Return")
+        check(v.wait_dialog("Browse Image Library", present=False), "Enter chooses and closes the browser")
+        v.settle()
+        shows(v, "Orbel - orange.bmp", ORANGE)
         v.xdo("key", "Escape")
         status = v.wait_exit()
         check(status == 0, "Esc ends the program with status 0 (got %s)" % status)
