@@ -61,19 +61,27 @@ int CompareBrowserRecords(const TNEImageAttr &a, const TNEImageAttr &b, const Br
     return result;
 }
 
-QString BrowserDateText(TDateTime date, const QLocale &locale)
+BrowserTextFormats::BrowserTextFormats(const QLocale &locale)
+    : Locale(locale), ShortDate(locale.dateFormat(QLocale::ShortFormat)), LongTime(LongTimeFormat(locale)),
+      Separator(locale.groupSeparator())
 {
-    const QDateTime dt = FromDateTime(date);
-    QString text = locale.toString(dt.date(), QLocale::ShortFormat);
-    if (dt.time() != QTime(0, 0))
-        text += u' ' + locale.toString(dt.time(), LongTimeFormat(locale));
+}
+
+QString BrowserDateText(TDateTime date, const BrowserTextFormats &formats)
+{
+    QDate day;
+    QTime time;
+    DecodeDateTime(date, day, time);
+    QString text = formats.Locale.toString(day, formats.ShortDate);
+    if (time != QTime(0, 0))
+        text += u' ' + formats.Locale.toString(time, formats.LongTime);
     return text;
 }
 
-QStringList BrowserRowTexts(const TNEImageAttr &attr, const QLocale &locale)
+QStringList BrowserRowTexts(const TNEImageAttr &attr, const BrowserTextFormats &formats)
 {
-    return {attr.FileName, BrowserDateText(attr.FileDate, locale),
-            FormatThousands(attr.FileSize, locale.groupSeparator()), AttributeLetters(attr.Attributes)};
+    return {attr.FileName, BrowserDateText(attr.FileDate, formats), FormatThousands(attr.FileSize, formats.Separator),
+            AttributeLetters(attr.Attributes)};
 }
 
 QVector<QStringList> BrowserDetailRows(const TNEImageAttr &attr, int width, int height, const QLocale &locale)

@@ -28,13 +28,22 @@ TNESortOrder OrderOfSort(const BrowserSort &sort);
 // positive.
 int CompareBrowserRecords(const TNEImageAttr &a, const TNEImageAttr &b, const BrowserSort &sort);
 
+// The locale's formats of the list texts, looked up once for a whole list.
+struct BrowserTextFormats {
+    BrowserTextFormats(const QLocale &locale = QLocale::system());
+    QLocale Locale;
+    QString ShortDate;
+    QString LongTime;
+    QString Separator;
+};
+
 // A file date as the list shows it: the short date, and the long time unless it is exactly
 // midnight.
-QString BrowserDateText(TDateTime date, const QLocale &locale = QLocale::system());
+QString BrowserDateText(TDateTime date, const BrowserTextFormats &formats = {});
 
 // The texts of the list row of an image: name, date, size with thousands separators and the
 // attribute letters.
-QStringList BrowserRowTexts(const TNEImageAttr &attr, const QLocale &locale = QLocale::system());
+QStringList BrowserRowTexts(const TNEImageAttr &attr, const BrowserTextFormats &formats = {});
 
 // The details table of an image whose loaded picture is width x height: rows of label, value
 // and unit. Width, height, 24-bit data size and file size always; the compression when the

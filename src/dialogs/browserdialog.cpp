@@ -10,6 +10,7 @@
 #include "ui/shortcut.h"
 #include "ui/waitcursor.h"
 
+#include <QSet>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -38,6 +39,36 @@ public:
 
 private:
     TNEImageModel *model_;
+};
+
+// A text with every digit made '0'. Digits are equally wide in the fonts of a desktop
+// (tabular figures), so texts of one shape are equally wide and one of them is measured.
+QString DigitShape(const QString &text)
+{
+    QString shape = text;
+    for (QChar &c : shape)
+        if (c >= u'1' && c <= u'9')
+            c = u'0';
+    return shape;
+}
+
+// Lets through the items that show a text shape no earlier item showed in its column.
+class ShapeFilter {
+public:
+    bool IsNew(const QTreeWidgetItem *item)
+    {
+        bool fresh = false;
+        for (int column = 0; column < BrowserColumnCount; ++column) {
+            QSet<QString> &seen = shapes_[column];
+            const qsizetype before = seen.size();
+            seen.insert(DigitShape(item->text(column)));
+            fresh = fresh || seen.size() != before;
+        }
+        return fresh;
+    }
+
+private:
+    QSet<QString> shapes_[BrowserColumnCount];
 };
 
 } // namespace
@@ -312,14 +343,17 @@ void TNEImageBrowserDlg::FillList()
         return CompareBrowserRecords(records[size_t(a)], records[size_t(b)], sort) < 0;
     });
     TNEColumnSizer sizer(listView_);
+    ShapeFilter shapes;
+    const BrowserTextFormats formats;
     QList<QTreeWidgetItem *> items;
     items.reserve(qsizetype(order.size()));
     for (const int index : order) {
-        auto *item = new QTreeWidgetItem(BrowserRowTexts(records[size_t(index)]));
+        auto *item = new QTreeWidgetItem(BrowserRowTexts(records[size_t(index)], formats));
         item->setIcon(0, itemIcons_[0]);
         item->setTextAlignment(bcSize, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, LibraryIndexRole, index);
-        sizer.MeasureItem(item);
+        if (shapes.IsNew(item))
+            sizer.MeasureItem(item);
         items.append(item);
     }
     listView_->addTopLevelItems(items);
@@ -389,6 +423,17 @@ void TNEImageBrowserDlg::BrowserIdle(bool &done)
     if (savedIdle_)
         savedIdle_(done);
     done = done && pendingIndex_ < 0;
+}
+
+bool TNEImageBrowserDlg::PreviewIdle() const { return threadManager_->IsIdle(); }
+
+void TNEImageBrowserDlg::JobEnded()
+{
+    RunGuarded([this] {
+        // The job has returned from its work; only the worker's own hand-over is left.
+        if (pendingIndex_ >= 0)
+            threadManager_->WaitIdle(1000);
+    });
 }
 
 void TNEImageBrowserDlg::ShowPreview(const QImage &preview, const TNEImageAttr &attr, int width, int height)

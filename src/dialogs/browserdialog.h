@@ -94,6 +94,9 @@ public:
     void ShowDetails(const TNEImageAttr &attr, int width, int height);
     // The preview job's result (GUI thread): the picture and the details.
     void ShowPreview(const QImage &preview, const TNEImageAttr &attr, int width, int height);
+    // Posted by the preview job as it ends: waits the moment until its thread is idle, so
+    // that the idle handler, which runs next, can start a waiting selection.
+    void JobEnded();
     // Places the controls in the form's client area.
     void LayoutControls();
 
@@ -112,8 +115,9 @@ public:
     bool SortChanged() const { return sortChanged_; }
     // True while Esc belongs to the dialog (closes it); false while the find bar has it.
     bool CancelIsEscape() const { return cancelIsEscape_; }
-    // How many preview jobs were started since creation.
+    // How many preview jobs were started since creation, and whether none runs now.
     int JobsStarted() const { return jobsStarted_; }
+    bool PreviewIdle() const;
 
     // The library index an item stands for; -1 for none.
     static int LibraryIndex(const QTreeWidgetItem *item);

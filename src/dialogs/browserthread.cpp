@@ -25,6 +25,10 @@ void TNEImageBrowserThread::Execute()
         {
             job->Preview = QImage();
             job->Loaded = QImage();
+            // Wakes the GUI thread, whose idle handler then starts a selection that waited
+            // for this job at once rather than at its next poll.
+            if (TNEImageBrowserDlg *dialog = job->Dialog)
+                QMetaObject::invokeMethod(dialog, [dialog] { dialog->JobEnded(); }, Qt::QueuedConnection);
         }
     } release{this};
     if (IsCancelled() || IsEmptyImageAttr(Attr))

@@ -439,6 +439,27 @@ TEST_F(BrowserOfPictures, NewerSelectionStopsTheRunningJobWhichShowsNothing)
     });
 }
 
+TEST_F(BrowserOfPictures, FileGoneSinceTheScanLeavesThePreviousPreview)
+{
+    TNEImageBrowserDlg browser;
+    browser.SetModel(&model);
+    QSignalSpy shown(&browser, &TNEImageBrowserDlg::previewShown);
+    runBrowser(browser, [&] {
+        ASSERT_TRUE(waitForPreview(shown, "p00.jpg"));
+        const QImage before = browser.PreviewImage()->Picture();
+        const int rows = browser.DetailsGrid()->rowCount();
+        const int jobs = browser.JobsStarted();
+        ASSERT_TRUE(QFile::remove(dir.file("p01.jpg")));
+        QTest::keyClick(browser.ListView(), Qt::Key_Down);
+        ASSERT_TRUE(testsupport::runLoopUntil([&] { return browser.JobsStarted() == jobs + 1 && browser.PreviewIdle(); }));
+        // A job hands back while it runs, so an idle one has shown whatever it was to show.
+        EXPECT_EQ(shownNames(shown), QStringList{"p00.jpg"});
+        EXPECT_EQ(browser.PreviewImage()->Picture().cacheKey(), before.cacheKey());
+        EXPECT_EQ(browser.DetailsGrid()->rowCount(), rows);
+        EXPECT_EQ(browser.DetailsGrid()->cell(1, 0), QStringLiteral("64"));
+    });
+}
+
 TEST_F(BrowserOfPictures, IdleHandlerGoesInFrontOfTheProgramsAndBack)
 {
     int programCalls = 0;
