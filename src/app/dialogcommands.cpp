@@ -1,6 +1,7 @@
 // The five commands of the main window that run a dialog: Open, Setup, Browse, Rotate, Save.
 #include "app/mainform.h"
 
+#include "dialogs/browserdialog.h"
 #include "dialogs/rotatedialog.h"
 #include "dialogs/savedialog.h"
 #include "dialogs/setupdialog.h"
@@ -104,8 +105,20 @@ void TMainForm::RotateCommand(QObject *)
     ShowCurrentImage();
 }
 
-// Until the browser lands, its command does nothing.
-void TMainForm::BrowseCommand(QObject *) {}
+void TMainForm::BrowseCommand(QObject *)
+{
+    const TNESortOrder order = model_->SortOrder();
+    const int index = model_->CurrentIndex();
+    TNEImageBrowserDlg browser(this);
+    browser.Form()->resize(largeDialogSize());
+    browser.SetModel(model_.get());
+    browser.Execute();
+    if (model_->SortOrder() == order && model_->CurrentIndex() == index)
+        return;
+    repaint();
+    UpdateCommands();
+    ShowCurrentImage();
+}
 
 void TMainForm::SaveCommand(QObject *)
 {

@@ -21,6 +21,14 @@ TDateTime ToDateTime(const QDateTime &local)
 
 QDateTime FromDateTime(TDateTime value)
 {
+    QDate date;
+    QTime time;
+    DecodeDateTime(value, date, time);
+    return QDateTime(date, time);
+}
+
+void DecodeDateTime(TDateTime value, QDate &date, QTime &time)
+{
     const double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     qint64 msec = qint64(std::llround(frac * kMsecPerDay));
@@ -29,7 +37,8 @@ QDateTime FromDateTime(TDateTime value)
         msec -= qint64(kMsecPerDay);
         days += value < 0 ? -1 : 1;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(msec)));
+    date = kEpoch.addDays(days);
+    time = QTime::fromMSecsSinceStartOfDay(int(msec));
 }
 
 bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec,

@@ -12,6 +12,9 @@ using TDateTime = double;
 TDateTime ToDateTime(const QDateTime &local);
 // TDateTime -> local date and time, to the millisecond.
 QDateTime FromDateTime(TDateTime value);
+// The calendar date and the time of day of a TDateTime, to the millisecond, without the
+// time-zone lookup a local QDateTime costs (what a list of thousands of dates wants).
+void DecodeDateTime(TDateTime value, QDate &date, QTime &time);
 
 // Builds a TDateTime from its parts; false (and value 0) when a part is out of range.
 bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec,
