@@ -142,8 +142,22 @@ TNEImageBrowserDlg::TNEImageBrowserDlg(QObject *owner) : TNEBaseFrame(owner)
     QDialog *form = Form();
     form->setWindowTitle(QStringLiteral("Browse Image Library"));
     SetFormPosition(form, poOwnerFormCenter);
+    BuildList();
+    BuildPreview();
+    BuildButtons();
+    listView_->setFocus();
+    threadManager_ = std::make_unique<TNESimpleThreadManager>(ThreadClassOf<TNEImageBrowserThread>());
+    savedIdle_ = CurrentIdleHandler();
+    SetIdleHandler([this](bool &done) { BrowserIdle(done); });
+    listPanel_->AttachList(listView_);
+    ConstrainSize();
+    form->installEventFilter(this);
+    LayoutControls();
+}
 
-    listPanel_ = new TNEListPanel(form);
+void TNEImageBrowserDlg::BuildList()
+{
+    listPanel_ = new TNEListPanel(Form());
     listPanel_->move(8, 8);
     listView_ = new TNEListView;
     listView_->setIconSize(QSize(images_.width(), images_.height()));
@@ -159,55 +173,49 @@ TNEImageBrowserDlg::TNEImageBrowserDlg(QObject *owner) : TNEBaseFrame(owner)
     connect(listView_, &TNEListView::itemSelectChanged, this, [this](QTreeWidgetItem *item, bool selected) {
         RunGuarded([&] { ItemSelected(item, selected); });
     });
-
-    previewPanel_ = new TNEOutlinePanel(form);
-    previewPanel_->move(0, 8);
-    previewPanel_->setInnerWidth(PreviewBox);
-    previewPanel_->setInnerHeight(PreviewBox);
-    previewImage_ = new BrowserPreview;
-    previewPanel_->setInnerControl(previewImage_);
-
-    detailsPanel_ = new TNEOutlinePanel(form);
-    detailsPanel_->move(0, previewPanel_->height() + 16);
-    detailsPanel_->setInnerWidth(PreviewBox);
-    detailsScroll_ = new QScrollArea;
-    detailsScroll_->setFrameShape(QFrame::NoFrame);
-    detailsScroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    detailsScroll_->setBackgroundRole(QPalette::NoRole);
-    detailsScroll_->setAutoFillBackground(false);
-    detailsPanel_->setInnerControl(detailsScroll_);
-    detailsGrid_ = new TNEGridPanel;
-    detailsGrid_->setParentColor(true);
-    detailsGrid_->resize(0, 0);
-    detailsScroll_->setWidget(detailsGrid_);
-    detailsScroll_->viewport()->setAutoFillBackground(true);
-    QPalette viewportColors = detailsScroll_->viewport()->palette();
-    viewportColors.setColor(QPalette::Window, uicolors::Panel);
-    detailsScroll_->viewport()->setPalette(viewportColors);
-
-    okButton_ = CreateGlyphButton(glOK, QStringLiteral("OK"), form);
-    okButton_->setDefault(true);
-    okButton_->setEnabled(false);
-    cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), form);
-    connect(okButton_, &QPushButton::clicked, this, Guarded([this] { AcceptChoice(); }));
-    connect(cancelButton_, &QPushButton::clicked, form, &QDialog::reject);
-    listView_->setFocus();
-
-    threadManager_ = std::make_unique<TNESimpleThreadManager>(ThreadClassOf<TNEImageBrowserThread>());
-    savedIdle_ = CurrentIdleHandler();
-    SetIdleHandler([this](bool &done) { BrowserIdle(done); });
-
     listView_->setColumnCount(BrowserColumnCount);
     listView_->setHeaderLabels(
         {QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Size"), QStringLiteral("Attributes")});
     listView_->headerItem()->setTextAlignment(bcSize, Qt::AlignRight | Qt::AlignVCenter);
     for (int column = 0; column < BrowserColumnCount; ++column)
         listView_->setColumnWidth(column, 50);
-    listPanel_->AttachList(listView_);
+}
 
-    ConstrainSize();
-    form->installEventFilter(this);
-    LayoutControls();
+void TNEImageBrowserDlg::BuildPreview()
+{
+    previewPanel_ = new TNEOutlinePanel(Form());
+    previewPanel_->move(0, 8);
+    previewPanel_->setInnerWidth(PreviewBox);
+    previewPanel_->setInnerHeight(PreviewBox);
+    previewImage_ = new BrowserPreview;
+    previewPanel_->setInnerControl(previewImage_);
+
+    detailsPanel_ = new TNEOutlinePanel(Form());
+    detailsPanel_->move(0, previewPanel_->height() + 16);
+    detailsPanel_->setInnerWidth(PreviewBox);
+    detailsScroll_ = new QScrollArea;
+    detailsScroll_->setFrameShape(QFrame::NoFrame);
+    // A table narrower than the panel is centred: left = (inner width - table width) / 2.
+    detailsScroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette colors = detailsScroll_->viewport()->palette();
+    colors.setColor(QPalette::Window, uicolors::Panel);
+    detailsScroll_->viewport()->setPalette(colors);
+    detailsScroll_->viewport()->setAutoFillBackground(true);
+    detailsPanel_->setInnerControl(detailsScroll_);
+    detailsGrid_ = new TNEGridPanel;
+    detailsGrid_->setParentColor(true);
+    detailsGrid_->resize(0, 0);
+    detailsScroll_->setWidget(detailsGrid_);
+}
+
+void TNEImageBrowserDlg::BuildButtons()
+{
+    okButton_ = CreateGlyphButton(glOK, QStringLiteral("OK"), Form());
+    okButton_->setDefault(true);
+    okButton_->setEnabled(false);
+    cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), Form());
+    connect(okButton_, &QPushButton::clicked, this, Guarded([this] { AcceptChoice(); }));
+    connect(cancelButton_, &QPushButton::clicked, Form(), &QDialog::reject);
 }
 
 TNEImageBrowserDlg::~TNEImageBrowserDlg()
@@ -449,8 +457,6 @@ void TNEImageBrowserDlg::ShowDetails(const TNEImageAttr &attr, int width, int he
     for (const QStringList &row : BrowserDetailRows(attr, width, height))
         detailsGrid_->AddRow(row);
     detailsGrid_->EndGrid();
-    // The scroll box centres the table horizontally: (inner width - table width) / 2.
-    detailsScroll_->widget()->adjustSize();
 }
 
 void TNEImageBrowserDlg::ControllerNotify(Object *)

@@ -130,6 +130,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void BuildList();
+    void BuildPreview();
+    void BuildButtons();
     void ItemSelected(QTreeWidgetItem *item, bool selected);
     void ControllerNotify(Object *sender);
     void ConstrainSize();
