@@ -335,6 +335,7 @@ def main():
         check(v.wait_dialog("Save Image"), "Ctrl+S shows the save dialog")
         v.xdo("key", "Down")  # the type list has the focus: from JPEG to PNG
         v.xdo("key", "alt+o")  # no longer the original size
+        time.sleep(0.5)  # a hot key clicks its box after a short press, as a user sees it
         v.xdo("key", "alt+w")
         v.xdo("key", "ctrl+a")
         v.type("800")
