@@ -3,7 +3,9 @@
 #include "guisupport.h"
 #include "onmodal.h"
 #include "app/mainform.h"
+#include "dialogs/browserdialog.h"
 #include "dialogs/rotatedialog.h"
+#include "dialogs/savedialog.h"
 #include "dialogs/setupdialog.h"
 #include "model/imagemodel.h"
 #include "ui/actioncontroller.h"
@@ -14,6 +16,7 @@
 #include "view/picturebox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QDialog>
 #include <QHeaderView>
@@ -183,6 +186,40 @@ TEST_F(DialogCommandsTest, SetupSwitchesToHighQualityAndShowsThePictureAgain)
     EXPECT_EQ(form->ImageView()->Quality(), iqHigh);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbel - a.png"));
     EXPECT_FALSE(form->ImageView()->Picture()->size().isEmpty());
+}
+
+TEST_F(DialogCommandsTest, BrowseChoosesAPictureAndSaveKeepsTheCurrentOne)
+{
+    Folder pictures;
+    auto form = make({pictures.path() + QStringLiteral("a.png")});
+    const TShortCut browseKey = MakeShortCut(vkF3);
+
+    // Leaving the browser without a choice changes nothing.
+    run(*form, browseKey, [&](QDialog *dialog) { dialog->reject(); });
+    EXPECT_EQ(current(*form).FileName, QStringLiteral("a.png"));
+
+    run(*form, browseKey, [&](QDialog *) {
+        auto *browser = form->findChild<TNEImageBrowserDlg *>();
+        ASSERT_TRUE(browser);
+        QTest::keyClick(browser->ListView(), Qt::Key_End);
+        QTest::keyClick(browser->ListView(), Qt::Key_Return);
+    });
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbel - c.png"));
+    EXPECT_EQ(form->ImageView()->Attr().FileName, QStringLiteral("c.png"));
+
+    // Saving a copy into the library's folder: the library lists it, c.png stays current and
+    // shown.
+    const QImage shown = form->ImageView()->Picture()->grab().toImage();
+    run(*form, MakeShortCut(0x53, scCtrl), [&](QDialog *) {
+        auto *saver = form->findChild<TNEImageSaverDlg *>();
+        ASSERT_TRUE(saver);
+        saver->OkButton()->click();
+    });
+    EXPECT_EQ(form->Model()->Count(), 4);
+    EXPECT_TRUE(QFileInfo::exists(pictures.path() + QStringLiteral("c_v001.jpg")));
+    EXPECT_EQ(current(*form).FileName, QStringLiteral("c.png"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbel - c.png"));
+    EXPECT_EQ(form->ImageView()->Picture()->grab().toImage(), shown);
 }
 
 } // namespace
