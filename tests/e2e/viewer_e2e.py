@@ -169,18 +169,40 @@ def halves(screen, colour):
     return screen.box(colour), screen.box(PURPLE)
 
 
+def eventually(condition, limit=20):
+    """Polls condition until it holds or limit seconds passed; its last answer."""
+    deadline = time.time() + limit
+    while True:
+        result = condition()
+        if result or time.time() > deadline:
+            return result
+        time.sleep(0.2)
+
+
+def arranged(c, p, turned):
+    if turned:
+        return c[3] < p[1] + 4 and abs(c[0] - p[0]) < 6
+    return c[2] < p[0] + 4 and abs(c[1] - p[1]) < 6
+
+
 def shows(viewer, title, colour, turned=False):
-    """The title, the colour left of the purple half (above it when turned right)."""
+    """The title, the colour left of the purple half (above it when turned right). Waits for
+    them first: a loaded machine may take its time."""
+    def looks_right():
+        if viewer.title() != title:
+            return None
+        c, p = halves(viewer.screen(), colour)
+        return (c, p) if c is not None and p is not None and arranged(c, p, turned) else None
+
+    eventually(looks_right)
+    viewer.settle()
     check(viewer.title() == title, "title is %r (got %r)" % (title, viewer.title()))
-    screen = viewer.screen()
-    c, p = halves(screen, colour)
+    c, p = halves(viewer.screen(), colour)
     check(c is not None and p is not None, "%s and purple are on screen" % (title,))
     if c is None or p is None:
         return None
-    if turned:
-        check(c[3] < p[1] + 4 and abs(c[0] - p[0]) < 6, "%s: colour above purple (turned right)" % title)
-    else:
-        check(c[2] < p[0] + 4 and abs(c[1] - p[1]) < 6, "%s: colour left of purple" % title)
+    check(arranged(c, p, turned),
+          "%s: colour %s purple" % (title, "above (turned right)" if turned else "left of"))
     return (min(c[0], p[0]), min(c[1], p[1]), max(c[2], p[2]), max(c[3], p[3]))
 
 
@@ -244,11 +266,10 @@ def main():
         v.key("End")
         shows(v, "Orbel - yellow.bmp", YELLOW)
         v.key("Prior")
-        check(v.title() == "Orbel - clip.avi", "clip title")
-        screen = v.screen()
-        check(screen.box(YELLOW) is None, "the clip replaced the picture")
+        check(eventually(lambda: v.title() == "Orbel - clip.avi"), "clip title")
+        check(eventually(lambda: v.screen().box(YELLOW) is None), "the clip replaced the picture")
         v.key("Prior")
-        check(v.title() == "Orbel - broken.jpg", "broken JPEG title (got %r)" % v.title())
+        check(eventually(lambda: v.title() == "Orbel - broken.jpg"), "broken JPEG title (got %r)" % v.title())
         check(v.proc.poll() is None, "a broken JPEG leaves the program running")
         v.key("Home")
         shows(v, "Orbel - red.bmp", RED)
@@ -284,7 +305,7 @@ def main():
             v.click((fitted[0] + fitted[2]) // 2, (fitted[1] + fitted[3]) // 2)
             shows(v, "Orbel - green.bmp", GREEN)
         v.key("BackSpace")
-        check(v.screen().box(GREEN) is None, "Backspace empties the view")
+        check(eventually(lambda: v.screen().box(GREEN) is None), "Backspace empties the view")
 
         # Open a picture of another folder with the keys only: the path, then the list.
         v.xdo("key", "--clearmodifiers", "ctrl+Insert")
@@ -308,6 +329,10 @@ def main():
         v.xdo("key", "alt+c")
         v.xdo("key", "Return")
         check(v.wait_dialog("Rotate Image", present=False), "Enter closes the rotate dialog")
+        def slanted():
+            c, p = halves(v.screen(), CYAN)
+            return c is not None and p is not None and c[2] - p[0] > 20
+        eventually(slanted)
         v.settle()
         check(v.title() == "Orbel - cyan.bmp", "title after rotating (got %r)" % v.title())
         c, p = halves(v.screen(), CYAN)
@@ -324,6 +349,7 @@ def main():
         v.xdo("key", "Down")  # the quality list has the focus: the high quality
         v.xdo("key", "Return")
         check(v.wait_dialog("Setup Preferences", present=False), "Enter closes the setup dialog")
+        eventually(lambda: v.screen().pixels != rotated)
         v.settle()
         check(v.title() == "Orbel - cyan.bmp", "title after the setup (got %r)" % v.title())
         c, p = halves(v.screen(), CYAN)
@@ -343,6 +369,7 @@ def main():
         check(v.wait_dialog("Save Image", present=False, limit=60), "Enter saves and closes the save dialog")
         v.settle()
         written = os.path.join(other, "cyan_v001.png")
+        eventually(lambda: os.path.exists(written))
         check(os.path.exists(written), "the picture was written as %s" % written)
         if os.path.exists(written):
             with open(written, "rb") as f:
@@ -372,7 +399,7 @@ def main():
         check(v.wait_exit() == 0, "Esc after starting on a file")
         for args, what in (([os.path.join(work, "missing.png")], "a missing path"), ([empty], "an empty folder")):
             v = Viewer(display, args)
-            check(v.title() == "Orbel", "%s: the title alone (got %r)" % (what, v.title()))
+            check(eventually(lambda: v.title() == "Orbel"), "%s: the title alone (got %r)" % (what, v.title()))
             check(v.screen().box(PURPLE) is None, "%s: no picture" % what)
             v.xdo("key", "Escape")
             check(v.wait_exit() == 0, "%s: Esc ends the program with status 0" % what)
