@@ -145,12 +145,13 @@ QImage loadBitmap(const QString &fileName)
     return DecodeBmp(requireStream(streamer, fileName));
 }
 
-QImage loadJpegOrPng(const QString &fileName, TNEImageFormat format)
+// The file's bytes, read under the file lock; decoding them needs no lock.
+FileContent readJpegOrPng(const QString &fileName)
 {
+    std::lock_guard guard(ImageFileLock());
     TNEImageStreamer streamer(fileName);
     streamer.CloseOnFree = true;
-    const FileContent data = readWhole(requireStream(streamer, fileName));
-    return format == ifJpeg ? DecodeJpeg(data.bytes.data(), data.size) : DecodePng(data.bytes.data(), data.size);
+    return readWhole(requireStream(streamer, fileName));
 }
 
 void writeEncoded(const QString &target, const QByteArray &encoded)
@@ -280,8 +281,15 @@ void TNEImageHandler::LoadImage(const QString &fileName, QImage &bitmap)
     bitmap = QImage();
     if (format != ifBitmap && format != ifJpeg && format != ifPng)
         return;
-    std::lock_guard guard(ImageFileLock());
-    bitmap = format == ifBitmap ? loadBitmap(fileName) : loadJpegOrPng(fileName, format);
+    if (format == ifBitmap) {
+        std::lock_guard guard(ImageFileLock());
+        bitmap = loadBitmap(fileName);
+        return;
+    }
+    // Only the reading holds the file lock: a long decode does not keep the other threads
+    // (or the user-interface thread reading a file's camera data) from their files.
+    const FileContent data = readJpegOrPng(fileName);
+    bitmap = format == ifJpeg ? DecodeJpeg(data.bytes.data(), data.size) : DecodePng(data.bytes.data(), data.size);
 }
 
 void TNEImageHandler::SaveImage(const QImage &bitmap, TNEImageFormat format, const QString &fileName,
