@@ -36,6 +36,16 @@ bool wantsScreenshot(int argc, char **argv)
     return false;
 }
 
+// --help and --version print and end: they need no display.
+bool wantsTextOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"--help", "-h", "--help-all", "--version", "-v", "-?"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
 void fail(const QString &message)
 {
     std::fprintf(stderr, "orbel: %s\n", qPrintable(message));
@@ -77,7 +87,7 @@ int writeScreenshot(TMainForm &form, const QString &fileName)
 
 int main(int argc, char **argv)
 {
-    const bool screenshot = wantsScreenshot(argc, argv);
+    const bool screenshot = wantsScreenshot(argc, argv) || wantsTextOnly(argc, argv);
     if (screenshot && !hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!screenshot && !hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
