@@ -54,7 +54,8 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Without a display (neither DISPLAY nor WAYLAND_DISPLAY) the window is written to a PNG instead.
-run: build
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target orbel orbel-samples
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/src/app/orbel $(BUILD)/samples; \
 	else \
