@@ -2,6 +2,7 @@
 // layout and hot keys, the angle's hidden decimals and limits, whole-degree steps, the clip
 // box greying the flip box, and Cancel giving back what was set. Writes rotatedialog.png (or
 // rotatedialog@2x.png on a screen scaled by 2) beside the test executable.
+#include "dialogkeys.h"
 #include "guisupport.h"
 #include "onmodal.h"
 
@@ -60,28 +61,8 @@ bool runDialog(TNEImageRotaterDlg &dialog, const std::function<void()> &act)
     return accepted;
 }
 
-// The key to the focused widget (a failure when the dialog has closed already).
-void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (!focused) {
-        ADD_FAILURE() << "no widget has the focus";
-        return;
-    }
-    QTest::keyClick(focused, Qt::Key(k), modifiers);
-}
-
-// Alt and the key. A check box's or button's hot key clicks it after a short press, so this
-// waits until no button of the active window is down any more.
-void hotKey(int k)
-{
-    key(k, Qt::AltModifier);
-    const QWidget *window = QApplication::activeWindow();
-    const auto buttons = window ? window->findChildren<QAbstractButton *>() : QList<QAbstractButton *>();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return std::none_of(buttons.begin(), buttons.end(), [](QAbstractButton *b) { return b->isDown(); });
-    }));
-}
+using dialogkeys::hotKey;
+using dialogkeys::key;
 
 // A click on a check box's square.
 void clickBox(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }

@@ -3,6 +3,7 @@
 // the kernel plot (also as plain data), the values handed back only with OK, and RunSetup's
 // rules for the image view. Writes setupdialog.png (or setupdialog@2x.png on a screen scaled
 // by 2) beside the test executable.
+#include "dialogkeys.h"
 #include "guisupport.h"
 #include "onmodal.h"
 
@@ -71,28 +72,8 @@ private:
     bool acted_ = false;
 };
 
-// The key to the focused widget (a failure when the dialog has closed already).
-void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (!focused) {
-        ADD_FAILURE() << "no widget has the focus";
-        return;
-    }
-    QTest::keyClick(focused, Qt::Key(k), modifiers);
-}
-
-// Alt and the key, then until no button of the active window is down (a button's hot key
-// clicks it after a short press).
-void hotKey(int k)
-{
-    key(k, Qt::AltModifier);
-    const QWidget *window = QApplication::activeWindow();
-    const auto buttons = window ? window->findChildren<QAbstractButton *>() : QList<QAbstractButton *>();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return std::none_of(buttons.begin(), buttons.end(), [](QAbstractButton *b) { return b->isDown(); });
-    }));
-}
+using dialogkeys::hotKey;
+using dialogkeys::key;
 
 // Types the text into the focused edit, with "." as the edit's decimal separator.
 void type(const char *text)
