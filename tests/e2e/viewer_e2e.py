@@ -218,7 +218,15 @@ def start_xvfb():
             raise RuntimeError("Xvfb did not start")
         number += chunk
     os.close(r)
-    return xvfb, ":" + number.decode().strip()
+    display = ":" + number.decode().strip()
+    # The server has named its display; wait until it answers before any client starts.
+    env = dict(os.environ, DISPLAY=display)
+    deadline = time.time() + 30
+    while subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode != 0:
+        if time.time() > deadline or xvfb.poll() is not None:
+            raise RuntimeError("Xvfb on %s does not answer" % display)
+        time.sleep(0.1)
+    return xvfb, display
 
 
 def main():
