@@ -61,12 +61,14 @@ function(orbel_add_layer_library layer)
   orbel_add_library(${layer} SOURCES ${sources} PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# orbel_add_layer_tests(layer LIBS ... [LABELS ...])
+# orbel_add_layer_tests(layer LIBS ... [LABELS ...] [SCALED])
 # One test executable per tests/<layer>/*_test.cpp (test name <layer>_<stem>), and per
 # *_guitest.cpp with a QApplication main. Any other .cpp of the folder goes into a support
-# library linked into each of them (reference implementations, fixtures).
+# library linked into each of them (reference implementations, fixtures). With SCALED every
+# widget test runs once more on a screen scaled by 2 (<layer>_<stem>_scaled): the controls keep
+# their sizes in the toolkit's units and draw at the screen's resolution.
 function(orbel_add_layer_tests layer)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SCALED" "" "LIBS;LABELS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(tests "")
   set(support "")
@@ -90,6 +92,12 @@ function(orbel_add_layer_tests layer)
     string(REGEX REPLACE "_(gui)?test$" "" stem ${stem})
     if(f MATCHES "_guitest\\.cpp$")
       orbel_add_test(${layer}_${stem} SOURCES ${f} LIBS ${libs} LABELS ${layer} ${ARG_LABELS} GUI)
+      if(ARG_SCALED)
+        add_test(NAME ${layer}_${stem}_scaled COMMAND test_${layer}_${stem})
+        get_test_property(${layer}_${stem} ENVIRONMENT environment)
+        set_tests_properties(${layer}_${stem}_scaled PROPERTIES
+          ENVIRONMENT "${environment};QT_SCALE_FACTOR=2" TIMEOUT 600 LABELS "${layer};${ARG_LABELS}")
+      endif()
     else()
       orbel_add_test(${layer}_${stem} SOURCES ${f} LIBS ${libs} LABELS ${layer} ${ARG_LABELS})
     endif()
