@@ -323,12 +323,12 @@ TNEImageHandler &ImageHandler()
     return handler;
 }
 
-void ReadImageFile(const QString &fileName, QByteArray &target)
+void ReadImageFile(const QString &fileName, QByteArray &target, qint64 limit)
 {
     std::lock_guard guard(ImageFileLock());
     TNEImageStreamer streamer(fileName); // stays open as the cached stream
     QFile *stream = requireStream(streamer, fileName);
-    const qint64 size = stream->size();
+    const qint64 size = limit < 0 ? stream->size() : std::min(stream->size(), limit);
     const qsizetype start = target.size();
     if (size < 0 || size > std::numeric_limits<qsizetype>::max() - start)
         failRead(stream);

@@ -70,9 +70,10 @@ TNEImageHandler &ImageHandler();
 // stream checks that the calling thread holds it.
 CheckedMutex &ImageFileLock();
 
-// Appends the whole content of fileName to target. Raises ImageFileError when the file
-// cannot be opened or read. Leaves the file open as the cached read stream.
-void ReadImageFile(const QString &fileName, QByteArray &target);
+// Appends the content of fileName to target: the whole file, or its first limit bytes when
+// limit is not negative. Raises ImageFileError when the file cannot be opened or read.
+// Leaves the file open as the cached read stream.
+void ReadImageFile(const QString &fileName, QByteArray &target, qint64 limit = -1);
 
 // The file most recently opened for reading stays open between calls. Hands out that stream
 // for one file: reused when it is already open on exactly that path (file names are

@@ -21,6 +21,16 @@ bool IsEmptyImageMeta(const TNEImageMeta &meta)
     return meta.CameraDate == 0 && meta.Rotation == 0;
 }
 
+namespace {
+
+// How much of a JPEG the EXIF reader can use: the start of the file, the scan for APP1 (2,002
+// bytes) and the largest APP1 segment, whose directory offsets all point into the segment.
+// Reading just this much keeps the camera data of a large picture from costing a read of the
+// whole file.
+constexpr qint64 ExifReadLimit = 128 * 1024;
+
+} // namespace
+
 TNEImageMeta ReadImageMeta(const QString &fileName)
 {
     const TNEImageFormat format = FormatOfFile(fileName);
@@ -29,7 +39,7 @@ TNEImageMeta ReadImageMeta(const QString &fileName)
     TNEImageMeta meta = EmptyImageMeta();
     try {
         QByteArray content;
-        ReadImageFile(fileName, content);
+        ReadImageFile(fileName, content, format == ifJpeg ? ExifReadLimit : -1);
         const bool found = format == ifJpeg ? ReadExif(&content, meta) : ReadPngCreationTime(&content, meta);
         return found ? meta : EmptyImageMeta();
     } catch (const Error &) {

@@ -305,6 +305,14 @@ TEST(ReadImageMeta, GivesWhatTheFileCarriesOrNothing)
     png.Bitmap = testsupport::randomPicture(3, 2, 1);
     WritePngCreationTime(&png, {date, 0});
     const QByteArray camera = CameraJpeg(false, 6, kDateText);
+    // Only the start of a JPEG is read: the fullest layout the reader accepts (APP1 at the last
+    // scanned pair, its date at the end of a 64 KiB segment) in front of 4 MiB of picture data.
+    const int padding = 65000;
+    const QByteArray fullest =
+        Jpeg(App0Jfif(2010) + App1Exif(Tiff(true, {{0x8769, 4, 1, ExifAt(1)}}, 1,
+                                            {{0x9003, 2, 20, TextAt(1, 1) + padding}}, 1,
+                                            QByteArray(padding, '\x55') + kDateText + QByteArray(1, '\0')))) +
+        QByteArray(4 << 20, '\x11');
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
     const struct {
         const char *name;
@@ -312,6 +320,7 @@ TEST(ReadImageMeta, GivesWhatTheFileCarriesOrNothing)
         TNEImageMeta meta;
     } cases[] = {
         {"camera.jpg", camera, {date, 90}},
+        {"large.jpg", fullest, {date, 0}},
         {"dated.png", EncodePng(png), {date, 0}},
         {"camera.bmp", camera, {}},          // a bitmap carries no metadata
         {"plain.jpg", Jpeg(App0Jfif()), {}}, // no EXIF block
