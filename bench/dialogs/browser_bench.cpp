@@ -5,6 +5,9 @@
 //   presses (target at most 50 ms: the list never blocks), and the time from the last press
 //   (the key released at once) to the preview of the last selection, beside loading and
 //   preparing that picture alone (target at most 1.2 x).
+//   Both with the folder's files in the page cache, as after a first look at them, and with
+//   every file dropped from the cache before each hold and before each lone load, as in a
+//   folder nobody has read since the machine started.
 // - Opening: from Execute to the dialog shown with its list filled, beside the library's own
 //   Open of the folder (target at most 1.5 x).
 //
@@ -23,6 +26,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +86,28 @@ double median(std::vector<double> v)
 
 double msSince(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
+// Brings a file into the page cache, or drops it from there.
+void cacheFile(const QString &path, bool cached)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    if (cached) {
+        char buffer[1 << 16];
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+    } else {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    ::close(fd);
+}
+
+void cacheFolder(const TNEImageModel &model, bool cached)
+{
+    for (int i = 0; i < model.Count(); ++i)
+        cacheFile(model.Folder() + model.Item(i)->FileName, cached);
+}
+
 // Runs the browser; act runs once the dialog is shown and must close it.
 void runBrowser(TNEImageBrowserDlg &browser, const std::function<void()> &act)
 {
@@ -108,7 +136,7 @@ private:
 
 // Loading and preparing one picture alone, as the preview job does it, with a progress
 // callback that could stop it (median of 3).
-double alone(const QString &path, qreal ratio)
+double alone(const QString &path, qreal ratio, bool cached)
 {
     TNEImageTransformer transformer;
     transformer.SetBackColor(TNEImageBrowserThread::PreviewBackColor);
@@ -117,6 +145,7 @@ double alone(const QString &path, qreal ratio)
     transformer.SetOnProgress([&stop](int, int, bool &abort) { abort = abort || stop; });
     std::vector<double> runs;
     for (int i = 0; i < 3; ++i) {
+        cacheFile(path, cached);
         QElapsedTimer clock;
         clock.start();
         QImage loaded, preview;
@@ -133,9 +162,11 @@ double alone(const QString &path, qreal ratio)
 // Holds the Down key: one long hold, then short ones, each released at once after its last
 // repeat; after each release the time to the preview of the last selection, and the same
 // picture loaded and prepared alone.
-void holdDownKey(TNEImageModel &model)
+void holdDownKey(TNEImageModel &model, bool cached)
 {
-    constexpr int Holds = 9, ShortHold = 10;
+    model.SetCurrent(0);
+    cacheFolder(model, cached);
+    constexpr int Holds = 25, ShortHold = 10;
     TNEImageBrowserDlg browser;
     browser.SetModel(&model);
     QElapsedTimer clock;
@@ -162,11 +193,14 @@ void holdDownKey(TNEImageModel &model)
         for (size_t i = 1; i < presses.times.size(); ++i)
             longest = std::max(longest, presses.times[i] - presses.times[i - 1]);
         handled += int(presses.times.size());
-        single.push_back(alone(model.Folder() + lastName, browser.Form()->devicePixelRatioF()));
-        if (++hold == Holds)
+        single.push_back(alone(model.Folder() + lastName, browser.Form()->devicePixelRatioF(), cached));
+        if (++hold == Holds) {
             browser.Form()->reject();
-        else
+        } else {
+            if (!cached)
+                cacheFolder(model, false);
             QTimer::singleShot(RepeatMs, browser.Form(), startHold);
+        }
     });
     runBrowser(browser, [&] {
         TNEListView *list = browser.ListView();
@@ -186,6 +220,7 @@ void holdDownKey(TNEImageModel &model)
         startHold();
     });
     const double release = median(toPreview), prepare = median(single);
+    std::printf("files %s the page cache\n", cached ? "in" : "dropped from");
     std::printf("held Down key: %d presses in %d holds, longest gap %.1f ms (target <= 50)\n", handled, Holds,
                 longest);
     std::printf("release to last preview: median %.1f ms (worst %.1f); load + prepare alone %.1f ms; ratio %.2f "
@@ -230,7 +265,7 @@ int main(int argc, char **argv)
     model.SetCurrent(0);
     std::printf("browser on %d pictures of %d x %d in %s\n", model.Count(), Width, Height, qPrintable(folder));
     openBrowser(model);
-    model.SetCurrent(0);
-    holdDownKey(model);
+    holdDownKey(model, true);
+    holdDownKey(model, false);
     return 0;
 }

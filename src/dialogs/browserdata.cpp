@@ -62,8 +62,8 @@ int CompareBrowserRecords(const TNEImageAttr &a, const TNEImageAttr &b, const Br
 }
 
 BrowserTextFormats::BrowserTextFormats(const QLocale &locale)
-    : Locale(locale), ShortDate(locale.dateFormat(QLocale::ShortFormat)), LongTime(LongTimeFormat(locale)),
-      Separator(locale.groupSeparator())
+    : Locale(locale), ShortDate(locale, locale.dateFormat(QLocale::ShortFormat), TDatePattern::Date),
+      LongTime(locale, LongTimeFormat(locale), TDatePattern::Time), Separator(locale.groupSeparator())
 {
 }
 
@@ -72,9 +72,13 @@ QString BrowserDateText(TDateTime date, const BrowserTextFormats &formats)
     QDate day;
     QTime time;
     DecodeDateTime(date, day, time);
-    QString text = formats.Locale.toString(day, formats.ShortDate);
-    if (time != QTime(0, 0))
-        text += u' ' + formats.Locale.toString(time, formats.LongTime);
+    QString text;
+    text.reserve(32);
+    formats.ShortDate.AppendTo(text, day);
+    if (time != QTime(0, 0)) {
+        text += u' ';
+        formats.LongTime.AppendTo(text, time);
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 // tested as tables.
 #pragma once
 
+#include "base/datetime.h"
 #include "files/formats.h"
 #include "model/sortorder.h"
 
@@ -32,8 +33,8 @@ int CompareBrowserRecords(const TNEImageAttr &a, const TNEImageAttr &b, const Br
 struct BrowserTextFormats {
     BrowserTextFormats(const QLocale &locale = QLocale::system());
     QLocale Locale;
-    QString ShortDate;
-    QString LongTime;
+    TDatePattern ShortDate;
+    TDatePattern LongTime;
     QString Separator;
 };
 

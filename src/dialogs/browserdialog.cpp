@@ -24,8 +24,61 @@
 
 namespace {
 
-constexpr int LibraryIndexRole = Qt::UserRole;
 constexpr int PreviewBox = TNEImageBrowserThread::PreviewBox;
+
+// A row of the list. Its texts, its image (the selection mark), the size column's alignment
+// and the library index are answered here rather than stored as item data one value at a
+// time: a list of thousands of pictures fills in half the time.
+class BrowserItem : public QTreeWidgetItem {
+public:
+    BrowserItem(QStringList texts, int libraryIndex, const QIcon (&icons)[2])
+        : QTreeWidgetItem(UserType), LibraryIndex(libraryIndex), texts_(std::move(texts)), icons_(icons)
+    {
+    }
+
+    const int LibraryIndex;
+
+    void SetImage(int image)
+    {
+        if (image == image_)
+            return;
+        image_ = image;
+        emitDataChanged();
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < texts_.size())
+            return texts_[column];
+        if (column == 0 && role == Qt::DecorationRole)
+            return icons_[image_];
+        if (column == bcSize && role == Qt::TextAlignmentRole)
+            return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    // Texts are set once, at creation.
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    const QStringList texts_;
+    const QIcon (&icons_)[2];
+    int image_ = 0;
+};
+
+BrowserItem *AsBrowserItem(QTreeWidgetItem *item)
+{
+    return item && item->type() == QTreeWidgetItem::UserType ? static_cast<BrowserItem *>(item) : nullptr;
+}
+
+const BrowserItem *AsBrowserItem(const QTreeWidgetItem *item)
+{
+    return item && item->type() == QTreeWidgetItem::UserType ? static_cast<const BrowserItem *>(item) : nullptr;
+}
 
 TColor colorOf(const QColor &c) { return TColor(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
@@ -41,34 +94,36 @@ private:
     TNEImageModel *model_;
 };
 
-// A text with every digit made '0'. Digits are equally wide in the fonts of a desktop
-// (tabular figures), so texts of one shape are equally wide and one of them is measured.
-QString DigitShape(const QString &text)
+// The shape of a text: its characters with every digit taken as '0', as a 64-bit hash.
+// Digits are equally wide in the fonts of a desktop (tabular figures), so texts of one shape
+// are equally wide and one of them is measured.
+quint64 DigitShape(const QString &text)
 {
-    QString shape = text;
-    for (QChar &c : shape)
-        if (c >= u'1' && c <= u'9')
-            c = u'0';
-    return shape;
+    quint64 hash = 14695981039346656037ULL ^ quint64(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c >= u'1' && c <= u'9' ? u'0' : c.unicode();
+        hash = (hash ^ unit) * 1099511628211ULL;
+    }
+    return hash;
 }
 
 // Lets through the items that show a text shape no earlier item showed in its column.
 class ShapeFilter {
 public:
-    bool IsNew(const QTreeWidgetItem *item)
+    bool IsNew(const QStringList &texts)
     {
         bool fresh = false;
-        for (int column = 0; column < BrowserColumnCount; ++column) {
-            QSet<QString> &seen = shapes_[column];
+        for (int column = 0; column < BrowserColumnCount && column < texts.size(); ++column) {
+            QSet<quint64> &seen = shapes_[column];
             const qsizetype before = seen.size();
-            seen.insert(DigitShape(item->text(column)));
+            seen.insert(DigitShape(texts[column]));
             fresh = fresh || seen.size() != before;
         }
         return fresh;
     }
 
 private:
-    QSet<QString> shapes_[BrowserColumnCount];
+    QSet<quint64> shapes_[BrowserColumnCount];
 };
 
 } // namespace
@@ -232,7 +287,8 @@ TNEImageBrowserDlg::~TNEImageBrowserDlg()
 
 int TNEImageBrowserDlg::LibraryIndex(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, LibraryIndexRole).toInt() : -1;
+    const BrowserItem *row = AsBrowserItem(item);
+    return row ? row->LibraryIndex : -1;
 }
 
 bool TNEImageBrowserDlg::eventFilter(QObject *watched, QEvent *event)
@@ -356,11 +412,10 @@ void TNEImageBrowserDlg::FillList()
     QList<QTreeWidgetItem *> items;
     items.reserve(qsizetype(order.size()));
     for (const int index : order) {
-        auto *item = new QTreeWidgetItem(BrowserRowTexts(records[size_t(index)], formats));
-        item->setIcon(0, itemIcons_[0]);
-        item->setTextAlignment(bcSize, Qt::AlignRight | Qt::AlignVCenter);
-        item->setData(0, LibraryIndexRole, index);
-        if (shapes.IsNew(item))
+        QStringList texts = BrowserRowTexts(records[size_t(index)], formats);
+        const bool measure = shapes.IsNew(texts);
+        auto *item = new BrowserItem(std::move(texts), index, itemIcons_);
+        if (measure)
             sizer.MeasureItem(item);
         items.append(item);
     }
@@ -394,12 +449,18 @@ void TNEImageBrowserDlg::ItemSelected(QTreeWidgetItem *item, bool selected)
     if (selected) {
         pendingIndex_ = LibraryIndex(item);
         threadManager_->Cancel();
-        item->setIcon(0, itemIcons_[1]);
+        if (BrowserItem *row = AsBrowserItem(item))
+            row->SetImage(1);
         okButton_->setEnabled(true);
     } else {
-        item->setIcon(0, itemIcons_[0]);
+        if (BrowserItem *row = AsBrowserItem(item))
+            row->SetImage(0);
         pendingIndex_ = -1;
-        okButton_->setEnabled(false);
+        // The list reports a lost selection before the new one, and by then already holds
+        // the new one: the button then stays enabled rather than going off and on (and being
+        // painted again) on every step through the list.
+        if (!listView_->selectionModel()->hasSelection())
+            okButton_->setEnabled(false);
     }
 }
 

@@ -19,11 +19,19 @@ public:
 
     qint64 position() const { return pos_; }
     void seek(qint64 pos) { pos_ = pos; }
-    bool atEnd() const { return pos_ >= data_.size(); }
+    bool atEnd()
+    {
+        reachedEnd_ = reachedEnd_ || pos_ >= data_.size();
+        return pos_ >= data_.size();
+    }
+    // True once a read or a test came to the end of the buffer.
+    bool reachedEnd() const { return reachedEnd_; }
 
     // Copies up to size bytes into buf and returns how many; buf keeps its other bytes.
     qint64 read(unsigned char *buf, qint64 size)
     {
+        if (pos_ >= 0 && pos_ + size > data_.size())
+            reachedEnd_ = true;
         if (pos_ < 0 || pos_ >= data_.size())
             return 0;
         const qint64 n = std::min<qint64>(size, data_.size() - pos_);
@@ -35,6 +43,7 @@ public:
 private:
     const QByteArray &data_;
     qint64 pos_ = 0;
+    bool reachedEnd_ = false;
 };
 
 uint16_t Word(const unsigned char *p, bool bigEndian)
@@ -107,6 +116,7 @@ class ExifReader {
 public:
     explicit ExifReader(const QByteArray &data) : cursor_(data) {}
     bool read(TNEImageMeta &meta);
+    bool reachedEnd() const { return cursor_.reachedEnd(); }
 
 private:
     bool findApp1();
@@ -215,8 +225,18 @@ bool ExifReader::read(TNEImageMeta &meta)
 
 bool ReadExif(const QByteArray *stream, TNEImageMeta &meta)
 {
+    bool reachedEnd = false;
+    return ReadExif(stream, meta, reachedEnd);
+}
+
+bool ReadExif(const QByteArray *stream, TNEImageMeta &meta, bool &reachedEnd)
+{
     meta = EmptyImageMeta();
+    reachedEnd = false;
     if (stream == nullptr)
         return false;
-    return ExifReader(*stream).read(meta);
+    ExifReader reader(*stream);
+    const bool found = reader.read(meta);
+    reachedEnd = reader.reachedEnd();
+    return found;
 }

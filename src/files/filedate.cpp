@@ -5,17 +5,26 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 TDateTime SearchRecDate(const struct stat &entry)
 {
-    const qint64 msec = qint64(entry.st_mtim.tv_sec) * 1000 + entry.st_mtim.tv_nsec / 1000000;
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msec, Qt::UTC);
-    return utc.isValid() ? ToDateTime(utc.toLocalTime()) : 0;
+    // localtime_r rather than QDateTime::toLocalTime, which has the C library check the
+    // time-zone file again on every call: a quarter of the time of reading a folder went there.
+    const time_t seconds = entry.st_mtim.tv_sec;
+    struct tm local {};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return 0;
+    TDateTime date = 0;
+    TryEncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                      std::min(local.tm_sec, 59), int(entry.st_mtim.tv_nsec / 1000000), date);
+    return date;
 }
 
 TDateTime SearchRecDate(const QFileInfo &entry)

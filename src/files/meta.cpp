@@ -26,8 +26,23 @@ namespace {
 // How much of a JPEG the EXIF reader can use: the start of the file, the scan for APP1 (2,002
 // bytes) and the largest APP1 segment, whose directory offsets all point into the segment.
 // Reading just this much keeps the camera data of a large picture from costing a read of the
-// whole file.
+// whole file. The directories and the date usually lie in the first few kilobytes, so the
+// first read takes less and a second one follows only when the reader came to its end.
 constexpr qint64 ExifReadLimit = 128 * 1024;
+constexpr qint64 ExifFirstRead = 16 * 1024;
+
+bool ReadJpegMeta(const QString &fileName, TNEImageMeta &meta)
+{
+    QByteArray content;
+    ReadImageFile(fileName, content, ExifFirstRead);
+    bool reachedEnd = false;
+    const bool found = ReadExif(&content, meta, reachedEnd);
+    if (!reachedEnd || content.size() < ExifFirstRead)
+        return found; // the whole file, or all the reader wanted
+    content.clear();
+    ReadImageFile(fileName, content, ExifReadLimit);
+    return ReadExif(&content, meta);
+}
 
 } // namespace
 
@@ -38,9 +53,14 @@ TNEImageMeta ReadImageMeta(const QString &fileName)
         return EmptyImageMeta();
     TNEImageMeta meta = EmptyImageMeta();
     try {
-        QByteArray content;
-        ReadImageFile(fileName, content, format == ifJpeg ? ExifReadLimit : -1);
-        const bool found = format == ifJpeg ? ReadExif(&content, meta) : ReadPngCreationTime(&content, meta);
+        bool found = false;
+        if (format == ifJpeg) {
+            found = ReadJpegMeta(fileName, meta);
+        } else {
+            QByteArray content;
+            ReadImageFile(fileName, content);
+            found = ReadPngCreationTime(&content, meta);
+        }
         return found ? meta : EmptyImageMeta();
     } catch (const Error &) {
         return EmptyImageMeta();

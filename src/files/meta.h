@@ -26,6 +26,9 @@ bool IsEmptyImageMeta(const TNEImageMeta &meta);
 // (the empty value plus what was found). True when an EXIF block was found, even one without
 // either tag; false when stream is null or holds no EXIF block. Never reads outside the buffer.
 bool ReadExif(const QByteArray *stream, TNEImageMeta &meta);
+// The same; reachedEnd tells whether the reading came to the end of the buffer, so that a
+// caller holding only the start of a file knows whether more of it could change the result.
+bool ReadExif(const QByteArray *stream, TNEImageMeta &meta, bool &reachedEnd);
 
 // What the image file fileName says about itself: the EXIF orientation and date of a JPEG,
 // the "Creation Time" text of a PNG; EmptyImageMeta() for other formats. A file whose

@@ -97,7 +97,7 @@ TNEImageObj *TNEImageModel::imageFor(const FoundEntry &entry, TNEMap_StringToObj
 {
     const QString &name = entry.Name; // as on disk: " a.png" and "a.png" are two files
     TNEImageObj *candidate = nullptr;
-    if (keepMap != nullptr) {
+    if (keepMap != nullptr && keepMap->Count() > 0) {
         const QString key = folder_ + name;
         candidate = static_cast<TNEImageObj *>(keepMap->Get(key));
         if (candidate != nullptr)
@@ -121,8 +121,8 @@ void TNEImageModel::Refresh()
         std::vector<Object *> rest;
         for (int i = 0; i < Count(); ++i) {
             TNEImageObj *obj = Item(i);
-            const QString key = folder_ + obj->FileName;
-            if (isTurned(*obj) && keep.Get(key) == nullptr)
+            const QString key = isTurned(*obj) ? folder_ + obj->FileName : QString();
+            if (!key.isEmpty() && keep.Get(key) == nullptr)
                 keep.Put(key, obj);
             else
                 rest.push_back(obj);

@@ -3,6 +3,7 @@
 // single step under that lock (no other thread can slip in between).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -28,17 +29,19 @@ public:
     bool WaitFor(int milliseconds);
 
     // The same, for callers that already hold the group's lock.
-    void SetLocked() { signalled_ = true; lock_.Changed.notify_all(); }
-    void ResetLocked() { signalled_ = false; }
-    bool IsSetLocked() const { return signalled_; }
+    void SetLocked() { signalled_.store(true, std::memory_order_release); lock_.Changed.notify_all(); }
+    void ResetLocked() { signalled_.store(false, std::memory_order_relaxed); }
+    bool IsSetLocked() const { return signalled_.load(std::memory_order_relaxed); }
     void WaitLocked(std::unique_lock<std::mutex> &held)
     {
-        lock_.Changed.wait(held, [this] { return signalled_; });
+        lock_.Changed.wait(held, [this] { return signalled_.load(std::memory_order_relaxed); });
     }
+    // Polls the event without the lock for up to microseconds; true when it was seen set.
+    bool Poll(int microseconds) const;
 
     EventLock &Lock() const { return lock_; }
 
 private:
     EventLock &lock_;
-    bool signalled_ = false;
+    std::atomic<bool> signalled_{false};
 };

@@ -74,6 +74,13 @@ void TNESimpleThread::Start()
     // reset here rather than by the worker, so a run that ends at once cannot hide it.
     ackEvent_.ResetLocked();
     goEvent_.SetLocked();
+    // A waiting worker acknowledges within microseconds. Watching for that without sleeping
+    // keeps the worker's wake-up of this thread out of the scheduler: such a wake-up tends to
+    // put this thread on the worker's core, where it then keeps the new job from running
+    // while it paints (a millisecond or more on two cores).
+    held.unlock();
+    ackEvent_.Poll(200);
+    held.lock();
     ackEvent_.WaitLocked(held);
     goEvent_.ResetLocked();
 }

@@ -79,7 +79,9 @@ bool TNEListController::FindNext(QTreeWidgetItem *from, bool inclusive)
 
 bool TNEListController::ItemMatches(const QTreeWidgetItem *item) const
 {
-    for (int column = 0; column < item->columnCount(); ++column)
+    // The view's columns: an item may answer its texts itself rather than store them.
+    const int columns = view_ ? view_->columnCount() : item->columnCount();
+    for (int column = 0; column < columns; ++column)
         if (item->text(column).toUpper().contains(findText_))
             return true;
     return false;

@@ -71,4 +71,40 @@ TEST(DateTime, RoundTripsAndKnownValues)
     EXPECT_FALSE(TryEncodeDateTime(2001, 1, 1, 24, 0, 0, 0, v));
 }
 
+// A pattern read once gives what QLocale itself gives, in locales with day and month names,
+// twelve-hour clocks, quoted text and other digits, for the locale's own formats and for
+// patterns that use every field.
+TEST(DatePattern, FormatsAsTheLocaleDoes)
+{
+    const char *const locales[] = {"C", "en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "ko_KR", "zh_CN",
+                                   "ru_RU", "es_MX", "ar_EG", "hi_IN", "fa_IR", "bg_BG", "sq_AL"};
+    const QString datePatterns[] = {"dddd, d MMMM yyyy", "ddd dd.MM.yy", "'Day' d 'of' M, ''yy", "yyyy-MM-dd 'h:m'",
+                                    "d/M/y"};
+    const QString timePatterns[] = {"h:mm:ss AP", "hh:mm ap", "H.m.s 'o''clock'", "HH:mm:ss d", "h:mm:ss t",
+                                    "h:mm A"};
+    const QDate dates[] = {QDate(2009, 11, 9), QDate(1999, 1, 31), QDate(2024, 2, 29), QDate(2000, 12, 3),
+                           QDate(1899, 12, 30), QDate(9999, 12, 31), QDate(45, 6, 7)};
+    const QTime times[] = {QTime(0, 0, 0), QTime(0, 5, 9), QTime(9, 7, 3), QTime(12, 0, 0), QTime(12, 30, 45),
+                           QTime(13, 5, 59), QTime(23, 59, 59)};
+    for (const char *name : locales) {
+        const QLocale locale(QString::fromLatin1(name));
+        QStringList dateFormats{locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat)};
+        QStringList timeFormats{LongTimeFormat(locale), locale.timeFormat(QLocale::ShortFormat)};
+        for (const QString &pattern : datePatterns)
+            dateFormats << pattern;
+        for (const QString &pattern : timePatterns)
+            timeFormats << pattern;
+        for (const QString &format : dateFormats) {
+            const TDatePattern pattern(locale, format, TDatePattern::Date);
+            for (const QDate &date : dates)
+                EXPECT_EQ(pattern.Format(date).toStdString(), locale.toString(date, format).toStdString()) << name << " " << qPrintable(format);
+        }
+        for (const QString &format : timeFormats) {
+            const TDatePattern pattern(locale, format, TDatePattern::Time);
+            for (const QTime &time : times)
+                EXPECT_EQ(pattern.Format(time).toStdString(), locale.toString(time, format).toStdString()) << name << " " << qPrintable(format);
+        }
+    }
+}
+
 } // namespace

@@ -235,6 +235,11 @@ TEST_F(BrowserWithTies, EnterSpaceAndClickChooseTheFocusedImage)
         runBrowser(browser, [&] {
             TNEListView *list = browser.ListView();
             QTest::keyClick(list, Qt::Key_Down);
+            // The selection mark and the OK button follow the selection from b to d.
+            const auto mark = [list](int row) { return list->topLevelItem(row)->icon(0).cacheKey(); };
+            EXPECT_NE(mark(3), mark(2));
+            EXPECT_EQ(mark(2), mark(0));
+            EXPECT_TRUE(browser.OkButton()->isEnabled());
             switch (c.how) {
             case Enter: QTest::keyClick(list, Qt::Key_Return); break;
             case Space: QTest::keyClick(list, Qt::Key_Space); break;

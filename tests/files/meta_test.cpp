@@ -321,6 +321,7 @@ TEST(ReadImageMeta, GivesWhatTheFileCarriesOrNothing)
     } cases[] = {
         {"camera.jpg", camera, {date, 90}},
         {"large.jpg", fullest, {date, 0}},
+        {"camera-and-picture.jpg", camera + QByteArray(1 << 20, '\x11'), {date, 90}},
         {"dated.png", EncodePng(png), {date, 0}},
         {"camera.bmp", camera, {}},          // a bitmap carries no metadata
         {"plain.jpg", Jpeg(App0Jfif()), {}}, // no EXIF block
@@ -408,13 +409,50 @@ TEST(SetFileDate, ReadOnlyFileFailsUnlessTheUserMayWriteItAnyway)
     EXPECT_EQ(SetFileDate(file, Date(2009, 1, 1)), writable);
 }
 
+// The write time in local time as Qt converts it, in zones with and without summer time,
+// across its changes, before 1970 and with the milliseconds of the time stamp.
 TEST(SearchRecDate, ConvertsTheUtcWriteTimeToLocalTime)
 {
-    struct stat st {};
-    st.st_mtim.tv_sec = 1257775533; // 2009-11-09 14:05:33 UTC
-    st.st_mtim.tv_nsec = 250000000;
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(1257775533250LL, Qt::UTC).toLocalTime();
-    ExpectSameDate(ToDateTime(local), SearchRecDate(st));
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    struct Restore {
+        QByteArray zone;
+        bool had;
+        ~Restore()
+        {
+            if (had)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } restore{savedZone, hadZone};
+    const struct {
+        qint64 seconds;
+        long nanoseconds;
+    } stamps[] = {
+        {1257775533, 250000000}, // 2009-11-09 14:05:33.25 UTC
+        {1711846799, 999999999}, // the second before summer time began in Berlin, 2024-03-31
+        {1711846800, 0},
+        {1729990799, 500000000}, // the second before it ended, 2024-10-27
+        {1729990800, 0},
+        {0, 1000000},
+        {-86400 * 365 * 30 - 1, 999000000}, // 1940
+        {4102444800, 0},                    // 2100-01-01
+    };
+    for (const char *zone : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (const auto &stamp : stamps) {
+            SCOPED_TRACE(std::string(zone) + " " + std::to_string(stamp.seconds));
+            struct stat st {};
+            st.st_mtim.tv_sec = time_t(stamp.seconds);
+            st.st_mtim.tv_nsec = stamp.nanoseconds;
+            const qint64 msec = stamp.seconds * 1000 + stamp.nanoseconds / 1000000;
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(msec, Qt::UTC).toLocalTime();
+            ExpectSameDate(ToDateTime(local), SearchRecDate(st));
+        }
+    }
     EXPECT_EQ(SearchRecDate(QFileInfo("/nonexistent/file.jpg")), 0);
 }
 
