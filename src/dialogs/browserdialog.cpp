@@ -43,7 +43,9 @@ public:
         if (image == image_)
             return;
         image_ = image;
-        emitDataChanged();
+        // Stored as well, so that the list repaints just this cell (a change of the whole
+        // row repaints the whole list).
+        QTreeWidgetItem::setData(0, Qt::DecorationRole, icons_[image]);
     }
 
     QVariant data(int column, int role) const override
