@@ -329,6 +329,10 @@ void ReadImageFile(const QString &fileName, QByteArray &target, qint64 limit)
     TNEImageStreamer streamer(fileName); // stays open as the cached stream
     QFile *stream = requireStream(streamer, fileName);
     const qint64 size = limit < 0 ? stream->size() : std::min(stream->size(), limit);
+    // Whoever reads the start of a picture (its camera data) usually loads the picture next:
+    // the system may fetch the rest meanwhile, rather than on a second trip to the disk.
+    if (size < stream->size() && stream->handle() >= 0)
+        ::posix_fadvise(stream->handle(), 0, 0, POSIX_FADV_WILLNEED);
     const qsizetype start = target.size();
     if (size < 0 || size > std::numeric_limits<qsizetype>::max() - start)
         failRead(stream);
