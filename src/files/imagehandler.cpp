@@ -330,8 +330,11 @@ void ReadImageFile(const QString &fileName, QByteArray &target, qint64 limit)
     QFile *stream = requireStream(streamer, fileName);
     const qint64 size = limit < 0 ? stream->size() : std::min(stream->size(), limit);
     // Whoever reads the start of a picture (its camera data) usually loads the picture next:
-    // the system may fetch the rest meanwhile, rather than on a second trip to the disk.
-    if (size < stream->size() && stream->handle() >= 0)
+    // the system may fetch the rest of a small file meanwhile, rather than on a second trip
+    // to the disk. Not for a large one: queuing megabytes of reads would hold up the caller,
+    // often the user-interface thread, and the load reads large files in long runs anyway.
+    constexpr qint64 FetchWholeLimit = 1 << 20;
+    if (size < stream->size() && stream->size() <= FetchWholeLimit && stream->handle() >= 0)
         ::posix_fadvise(stream->handle(), 0, 0, POSIX_FADV_WILLNEED);
     const qsizetype start = target.size();
     if (size < 0 || size > std::numeric_limits<qsizetype>::max() - start)
