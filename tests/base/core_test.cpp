@@ -78,8 +78,8 @@ TEST(DatePattern, FormatsAsTheLocaleDoes)
 {
     const char *const locales[] = {"C", "en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "ko_KR", "zh_CN",
                                    "ru_RU", "es_MX", "ar_EG", "hi_IN", "fa_IR", "bg_BG", "sq_AL"};
-    const QString datePatterns[] = {"dddd, d MMMM yyyy", "ddd dd.MM.yy", "'Day' d 'of' M, ''yy", "yyyy-MM-dd 'h:m'",
-                                    "d/M/y"};
+    const QString datePatterns[] = {"dddd, d MMMM yyyy", "ddd dd.MM.yy", "'Day' d 'of' M, ''yy",
+                                    "yyyy-MM-dd 'h:m'", "dd.MM.yyyy hh:mm AP", "d/M/y"};
     const QString timePatterns[] = {"h:mm:ss AP", "hh:mm ap", "H.m.s 'o''clock'", "HH:mm:ss d", "h:mm:ss t",
                                     "h:mm A"};
     const QDate dates[] = {QDate(2009, 11, 9), QDate(1999, 1, 31), QDate(2024, 2, 29), QDate(2000, 12, 3),
@@ -97,12 +97,14 @@ TEST(DatePattern, FormatsAsTheLocaleDoes)
         for (const QString &format : dateFormats) {
             const TDatePattern pattern(locale, format, TDatePattern::Date);
             for (const QDate &date : dates)
-                EXPECT_EQ(pattern.Format(date).toStdString(), locale.toString(date, format).toStdString()) << name << " " << qPrintable(format);
+                EXPECT_EQ(pattern.Format(date).toStdString(), locale.toString(date, format).toStdString())
+                    << name << " " << qPrintable(format);
         }
         for (const QString &format : timeFormats) {
             const TDatePattern pattern(locale, format, TDatePattern::Time);
             for (const QTime &time : times)
-                EXPECT_EQ(pattern.Format(time).toStdString(), locale.toString(time, format).toStdString()) << name << " " << qPrintable(format);
+                EXPECT_EQ(pattern.Format(time).toStdString(), locale.toString(time, format).toStdString())
+                    << name << " " << qPrintable(format);
         }
     }
 }
