@@ -118,19 +118,33 @@ TDatePattern::TDatePattern(const QLocale &locale, const QString &format, Kind ki
 {
     if (locale.zeroDigit() != QStringLiteral("0"))
         return;
-    for (int i = 0; i < 7; ++i) {
-        dayNames_[0][i] = locale.dayName(i + 1, QLocale::ShortFormat);
-        dayNames_[1][i] = locale.dayName(i + 1, QLocale::LongFormat);
-    }
-    for (int i = 0; i < 12; ++i) {
-        monthNames_[0][i] = locale.monthName(i + 1, QLocale::ShortFormat);
-        monthNames_[1][i] = locale.monthName(i + 1, QLocale::LongFormat);
-    }
-    amPm_[0][0] = locale.amText().toUpper();
-    amPm_[0][1] = locale.pmText().toUpper();
-    amPm_[1][0] = locale.amText().toLower();
-    amPm_[1][1] = locale.pmText().toLower();
     compiled_ = read(format);
+    // Only the names the pattern shows are looked up.
+    for (const Part &part : parts_) {
+        switch (part.field) {
+        case DayName:
+        case LongDayName:
+            for (int i = 0; i < 7; ++i)
+                dayNames_[part.field == DayName ? 0 : 1][i] =
+                    locale.dayName(i + 1, part.field == DayName ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case MonthName:
+        case LongMonthName:
+            for (int i = 0; i < 12; ++i)
+                monthNames_[part.field == MonthName ? 0 : 1][i] =
+                    locale.monthName(i + 1, part.field == MonthName ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case AmPmUpper:
+            amPm_[0][0] = locale.amText().toUpper();
+            amPm_[0][1] = locale.pmText().toUpper();
+            break;
+        case AmPmLower:
+            amPm_[1][0] = locale.amText().toLower();
+            amPm_[1][1] = locale.pmText().toLower();
+            break;
+        default: break;
+        }
+    }
 }
 
 bool TDatePattern::read(const QString &format)
