@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QPixmap>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -181,6 +182,29 @@ TEST(ColumnSizer, CaptionsThenItems)
     EXPECT_EQ(sizer.Widths()[2], metrics.horizontalAdvance("123456789 KB") + 14);
     sizer.ApplyWidths();
     EXPECT_EQ(view.columnWidth(2), sizer.Widths()[2]);
+}
+
+// A name with the list's small image fits its column whole: as wide as the view itself asks
+// for it, so the style never ends it in "...".
+TEST(ColumnSizer, NameWithImageFitsWhole)
+{
+    struct View : QTreeWidget {
+        using QTreeWidget::sizeHintForColumn;
+    } view;
+    view.setRootIsDecorated(false);
+    view.setIconSize(QSize(16, 16));
+    view.setHeaderLabels({"Name", "Size"});
+    QPixmap image(16, 16);
+    image.fill(Qt::darkGreen);
+    TNEColumnSizer sizer(&view);
+    for (const char *name : {"img0500.jpg", "a-rather-long-file-name.jpg"}) {
+        auto *item = new QTreeWidgetItem(&view, QStringList{name, "155,359"});
+        item->setIcon(0, QIcon(image));
+        sizer.MeasureItem(item);
+    }
+    sizer.ApplyWidths();
+    EXPECT_GE(view.columnWidth(0), view.sizeHintForColumn(0));
+    EXPECT_GE(view.columnWidth(1), view.sizeHintForColumn(1));
 }
 
 TEST(Incrementor, ArrowsReportAndThePositionStaysZero)
