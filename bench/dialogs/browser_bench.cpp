@@ -135,8 +135,15 @@ private:
 };
 
 // Loading and preparing one picture alone, as the preview job does it, with a progress
-// callback that could stop it (median of 3).
-double alone(const QString &path, qreal ratio, bool cached)
+// callback that could stop it. first is the first of three runs in a row, which finds the
+// picture as the browser does, once; repeated is their median, which also has the file's
+// bytes, the decoder and the engine's helper threads warm from the run before.
+struct AloneTimes {
+    double first = 0;
+    double repeated = 0;
+};
+
+AloneTimes alone(const QString &path, qreal ratio, bool cached)
 {
     TNEImageTransformer transformer;
     transformer.SetBackColor(TNEImageBrowserThread::PreviewBackColor);
@@ -156,7 +163,7 @@ double alone(const QString &path, qreal ratio, bool cached)
         transformer.Transform(loaded, preview, EmptyImageAttr(), box, rotated, 0);
         runs.push_back(msSince(clock));
     }
-    return median(runs);
+    return {runs.front(), median(runs)};
 }
 
 // Holds the Down key: one long hold, then short ones, each released at once after its last
@@ -174,7 +181,7 @@ void holdDownKey(TNEImageModel &model, bool cached)
     PressClock presses(clock);
     double longest = 0, releasedAt = 0;
     int handled = 0;
-    std::vector<double> toPreview, single;
+    std::vector<double> toPreview, single, repeated;
     QString lastName;
     QTimer repeat;
     repeat.setTimerType(Qt::PreciseTimer);
@@ -193,7 +200,9 @@ void holdDownKey(TNEImageModel &model, bool cached)
         for (size_t i = 1; i < presses.times.size(); ++i)
             longest = std::max(longest, presses.times[i] - presses.times[i - 1]);
         handled += int(presses.times.size());
-        single.push_back(alone(model.Folder() + lastName, browser.Form()->devicePixelRatioF(), cached));
+        const AloneTimes times = alone(model.Folder() + lastName, browser.Form()->devicePixelRatioF(), cached);
+        single.push_back(times.first);
+        repeated.push_back(times.repeated);
         if (++hold == Holds) {
             browser.Form()->reject();
         } else {
@@ -226,6 +235,8 @@ void holdDownKey(TNEImageModel &model, bool cached)
     std::printf("release to last preview: median %.1f ms (worst %.1f); load + prepare alone %.1f ms; ratio %.2f "
                 "(target <= 1.2)\n",
                 release, *std::max_element(toPreview.begin(), toPreview.end()), prepare, release / prepare);
+    std::printf("  (against the median of three runs in a row, %.1f ms: ratio %.2f)\n", median(repeated),
+                release / median(repeated));
 }
 
 void openBrowser(TNEImageModel &model)
