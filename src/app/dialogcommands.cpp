@@ -49,7 +49,7 @@ void TMainForm::OpenCommand(QObject *)
     TNEImageAttr attr;
     model_->GetCurrentAttr(attr);
     locator.SetFileName(attr.FileName);
-    locator.SetPath(folder + QStringLiteral("*.*"));
+    locator.SetLocation(folder);
     locator.Form()->setWindowTitle(QStringLiteral("Open Image"));
     SetFormPosition(locator.Form(), poOwnerFormCenter);
     locator.Form()->resize(largeDialogSize());

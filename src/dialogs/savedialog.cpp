@@ -365,7 +365,7 @@ void TNEImageSaverDlg::SaveAsClicked()
     locator.SetSaveMode(true);
     const QString folder = QFileInfo(targetFolder_).isDir() ? targetFolder_ : QString();
     locator.SetFileName(targetName_ + u'.' + ext);
-    locator.SetPath(folder + QStringLiteral("*.") + ext);
+    locator.SetLocation(folder, QStringLiteral("*.") + ext);
     QDialog *form = locator.Form();
     form->setWindowTitle(QStringLiteral("Save Image As"));
     SetFormPosition(form, poOwnerFormCenter);

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -177,6 +178,7 @@ TNELocator::TNELocator(QObject *owner) : TNEBaseFrame(owner)
     SetFormKeyDown(form, KeyEvent(this, &L::FormKeyDown));
     form->installEventFilter(this);
     pathEdit_->installEventFilter(this);
+    listView_->viewport()->installEventFilter(this);
 
     SetSortKey(1);
     listView_->setFocus();
@@ -192,6 +194,7 @@ TNELocator::~TNELocator()
         form->removeEventFilter(this);
     }
     pathEdit_->removeEventFilter(this);
+    listView_->viewport()->removeEventFilter(this);
     for (QObject *sender :
          {static_cast<QObject *>(listView_), static_cast<QObject *>(listView_->header()),
           static_cast<QObject *>(fileNameEdit_), static_cast<QObject *>(pathEdit_)})
@@ -230,8 +233,12 @@ bool TNELocator::eventFilter(QObject *watched, QEvent *event)
             if (event->type() == QEvent::FocusIn)
                 RunGuarded([this] { PathEditEntered(); });
             else
-                RunGuarded([this] { PathEditLeft(); });
+                RunGuarded([this, reason] { PathEditLeft(reason); });
         }
+    } else if (watched == listView_->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                                    event->type() == QEvent::MouseButtonDblClick)) {
+        if (ConsumesListMouse(static_cast<QMouseEvent *>(event)))
+            return true;
     }
     return TNEBaseFrame::eventFilter(watched, event);
 }
@@ -241,9 +248,23 @@ void TNELocator::SetFileName(const QString &name)
     fileNameEdit_->setText(name);
 }
 
+void TNELocator::SetLocation(const QString &folder, const QString &mask)
+{
+    ApplyPath(LocatorFolderPath(folder, mask, QDir::currentPath()));
+}
+
 void TNELocator::SetPath(const QString &text)
 {
-    const LocatorPath path = ParseLocatorPath(text, QDir::currentPath());
+    ApplyPath(ParseLocatorPath(text, ShownFolder()));
+}
+
+QString TNELocator::ShownFolder() const
+{
+    return root_.isEmpty() ? QDir::currentPath() : root_ + folder_;
+}
+
+void TNELocator::ApplyPath(const LocatorPath &path)
+{
     root_ = path.Root;
     folder_ = path.Folder;
     mask_ = path.Mask;
@@ -297,7 +318,9 @@ QString TNELocator::Execute()
 void TNELocator::FormShown()
 {
     ClearItems();
-    SetPath(root_ + folder_ + mask_);
+    // The fields are a folder already; read as typed text, a ";" in a name would cut it.
+    if (root_.isEmpty())
+        SetLocation(QString(), mask_);
     ReadFolder(fileNameEdit_->text());
     if (!saveMode_) {
         const LocatorEntry *focused = EntryOf(listView_->currentItem());
@@ -524,8 +547,7 @@ void TNELocator::GoHome(QObject *)
 
 void TNELocator::ChangeTo(const QString &folder)
 {
-    pathEdit_->setText(IncludeTrailingDelimiter(folder) + mask_);
-    SetPath(pathEdit_->text());
+    SetLocation(folder, mask_);
     ReadFolder();
     listController_->ResetFind();
     Form()->raise();
@@ -552,9 +574,14 @@ void TNELocator::NewFolder(QObject *)
 
 void TNELocator::RefreshList(QObject *)
 {
-    SetPath(pathEdit_->text());
-    ReadFolder();
-    listController_->ResetFind();
+    // Only text the user changed is read as typed text; else the folder on screen is read
+    // again as it is.
+    if (pathModified_) {
+        ParseAndRead();
+    } else {
+        ReadFolder();
+        listController_->ResetFind();
+    }
     FocusInput();
 }
 
@@ -582,8 +609,9 @@ void TNELocator::FocusInput()
 
 void TNELocator::ParseAndRead()
 {
-    SetPath(pathEdit_->text());
-    ReadFolder();
+    const LocatorPath path = ParseLocatorPath(pathEdit_->text(), ShownFolder());
+    ApplyPath(path);
+    ReadFolder(path.Name);
     listController_->ResetFind();
     pathModified_ = false;
 }
@@ -635,10 +663,31 @@ void TNELocator::PathEditEntered()
     pathModified_ = false;
 }
 
-void TNELocator::PathEditLeft()
+void TNELocator::PathEditLeft(Qt::FocusReason reason)
 {
     SetActionEnabled(!folder_.isEmpty(), &TNELocator::GoUp);
-    if (pathModified_)
+    if (pathModified_) {
         ParseAndRead();
+        // A click on the list moves the focus before its press arrives: the press was aimed
+        // at the rows that were on screen, not at the ones just read. Should it never reach
+        // the list (a click on the header), the mark ends with this round of events.
+        if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == listView_) {
+            pressAimedElsewhere_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { pressAimedElsewhere_ = false; }, Qt::QueuedConnection);
+        }
+    }
     UpdateOkEnabled();
+}
+
+bool TNELocator::ConsumesListMouse(QMouseEvent *event)
+{
+    // Qt hands a widget the second press of a double click as the double-click event alone,
+    // and the list answers it with a press on whatever row is now under the pointer: the
+    // first press has already done what the double click means.
+    const bool consumed = event->type() == QEvent::MouseButtonDblClick || pressAimedElsewhere_;
+    pressAimedElsewhere_ = false;
+    if (consumed)
+        event->accept();
+    return consumed;
 }

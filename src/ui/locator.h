@@ -4,8 +4,9 @@
 // clicks and keys, filters files by a list of extensions, sorts by any column, creates folders
 // in save mode and returns one full path or nothing.
 //
-// Callers: create with themselves as owner; (SetSaveMode(true)); SetFileName; SetPath; set the
-// form's caption, position and size; SetSortKey; SetExtensions; Execute; read SortKey back.
+// Callers: create with themselves as owner; (SetSaveMode(true)); SetFileName; SetLocation; set
+// the form's caption, position and size; SetSortKey; SetExtensions; Execute; read SortKey back.
+// The program's own folders go in through SetLocation, as data; SetPath reads typed text.
 #pragma once
 
 #include "ui/baseframe.h"
@@ -17,6 +18,7 @@
 #include <memory>
 
 class QLineEdit;
+class QMouseEvent;
 class QTreeWidgetItem;
 class TNEActionController;
 class TNEActionLock;
@@ -26,6 +28,7 @@ class TNEListView;
 class TNELocator;
 class TNEOutlinePanel;
 struct LocatorEntry;
+struct LocatorPath;
 
 // The list controller of the locator: opens entries on Enter, Space, Right (while OK is
 // disabled) and a left click, goes up on Left.
@@ -58,9 +61,14 @@ public:
     void SetSaveMode(bool value) { saveMode_ = value; }
     // The text of the file name edit.
     void SetFileName(const QString &name);
-    // Parses a path, a folder or a mask into Root, Folder and Mask ("/home/u/Pictures/*.jpg":
-    // "/", "home/u/Pictures/", "*.jpg"); an existing folder gets the mask "*.*". Only the text
-    // before the first ";" counts.
+    // Lists folder (a path as it is on disk, never read as typed text: ";", "*", "?" and "["
+    // are parts of its names) with mask, a file mask of the program's own ("*.jpg"); a relative
+    // or empty folder is below the working folder.
+    void SetLocation(const QString &folder, const QString &mask = QStringLiteral("*.*"));
+    // Parses text as the user types it into the path edit (ParseLocatorPath: a whole existing
+    // path first, else folder and mask, a ";" ending the mask) into Root, Folder and Mask
+    // ("/home/u/Pictures/*.jpg": "/", "home/u/Pictures/", "*.jpg"). Relative text is below the
+    // folder on screen (the working folder while there is none).
     void SetPath(const QString &text);
     // The library's sort order: 2 x column + direction (columns 0 name, 1 time, 2 size,
     // 3 attributes; direction 1 ascending). Read back by the callers after Execute.
@@ -131,11 +139,17 @@ private:
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers modifiers);
     void CycleFocus(bool forward);
     void ChangeTo(const QString &folder);
+    // The folder on screen, against which typed relative text resolves.
+    QString ShownFolder() const;
+    void ApplyPath(const LocatorPath &path);
     void ParseAndRead();
+    // True (and the event is consumed) for a press that would act on a list the user did not
+    // see, and for Qt's double-click event.
+    bool ConsumesListMouse(QMouseEvent *event);
     void FocusInput();
     void FormShown();
     void PathEditEntered();
-    void PathEditLeft();
+    void PathEditLeft(Qt::FocusReason reason);
     void SetActionEnabled(bool value, void (TNELocator::*handler)(QObject *));
     bool IsActionEnabled(void (TNELocator::*handler)(QObject *)) const;
     void AddExtension(const QString &extension);
@@ -153,6 +167,9 @@ private:
     QString resultPath_;
     QLineEdit *pathEdit_;
     bool pathModified_ = false;
+    // Set while the mouse press that moved the focus from the path edit to the list, and so
+    // re-read the list, is still to come: it was aimed at the list before.
+    bool pressAimedElsewhere_ = false;
     std::unique_ptr<TNELocatorController> listController_;
     TNEListPanel *listPanel_;
     int sortKey_ = 1;

@@ -74,6 +74,25 @@ bool isPseudoFileSystem(const QByteArray &type)
     return pseudo.contains(type);
 }
 
+QString absoluteIn(const QString &path, const QString &currentDir)
+{
+    return path.startsWith(NEPathDelimiter) ? path : IncludeTrailingDelimiter(currentDir) + path;
+}
+
+// The text before the first ";", trimmed (all of it when there is none).
+QString beforeSemicolon(const QString &text)
+{
+    return text.left(text.indexOf(QLatin1Char(';'))).trimmed();
+}
+
+// An absolute folder path split into the locator's root and folder; an empty mask lists all.
+LocatorPath splitFolder(const QString &dir, const QString &mask, const QString &name)
+{
+    const QString full = IncludeTrailingDelimiter(QDir::cleanPath(dir));
+    return {QString(NEPathDelimiter), full.mid(1), mask.isEmpty() ? QStringLiteral("*.*") : mask,
+            name};
+}
+
 } // namespace
 
 bool LocatorEntry::IsFolder() const
@@ -81,27 +100,32 @@ bool LocatorEntry::IsFolder() const
     return (Attributes & faDirectory) != 0;
 }
 
+LocatorPath LocatorFolderPath(const QString &folder, const QString &mask, const QString &currentDir)
+{
+    return splitFolder(absoluteIn(folder, currentDir), mask, QString());
+}
+
 LocatorPath ParseLocatorPath(const QString &text, const QString &currentDir)
 {
-    QString s = text.trimmed();
-    const qsizetype semicolon = s.indexOf(QLatin1Char(';'));
-    if (semicolon >= 0)
-        s = s.left(semicolon).trimmed();
-    if (s.isEmpty())
-        s = QStringLiteral("*.*");
-    const qsizetype slash = s.lastIndexOf(NEPathDelimiter);
-    QString dir = s.left(slash + 1);
-    QString mask = s.mid(slash + 1);
-    // A relative folder (or none) is below the current one.
-    if (!dir.startsWith(NEPathDelimiter))
-        dir = IncludeTrailingDelimiter(currentDir) + dir;
-    if (QFileInfo(dir + mask).isDir()) {
-        if (!mask.isEmpty())
-            dir += mask + NEPathDelimiter;
-        mask = QStringLiteral("*.*");
+    const QString s = text.trimmed();
+    if (!s.isEmpty()) {
+        const QString whole = absoluteIn(s, currentDir);
+        const QFileInfo info(whole);
+        if (info.isDir())
+            return splitFolder(whole, QString(), QString());
+        if (info.exists()) {
+            const qsizetype slash = whole.lastIndexOf(NEPathDelimiter);
+            return splitFolder(whole.left(slash + 1), QString(), whole.mid(slash + 1));
+        }
     }
-    const QString full = IncludeTrailingDelimiter(QDir::cleanPath(dir));
-    return {QString(NEPathDelimiter), full.mid(1), mask};
+    const qsizetype slash = s.lastIndexOf(NEPathDelimiter);
+    const QString dir = absoluteIn(s.left(slash + 1), currentDir);
+    if (QFileInfo(dir).isDir())
+        return splitFolder(dir, beforeSemicolon(s.mid(slash + 1)), QString());
+    const QString kept = beforeSemicolon(s);
+    const qsizetype keptSlash = kept.lastIndexOf(NEPathDelimiter);
+    return splitFolder(absoluteIn(kept.left(keptSlash + 1), currentDir), kept.mid(keptSlash + 1),
+                       QString());
 }
 
 bool MaskMatches(const QString &mask, const QString &name)

@@ -21,17 +21,31 @@ struct LocatorEntry {
 };
 
 // A path split the way the locator keeps it: Root is "/" (the only root), Folder the path
-// below it ending with "/" (empty at the root), Mask the file mask of the listing.
+// below it ending with "/" (empty at the root), Mask the file mask of the listing. Name is the
+// file that a typed path named, to be focused in the listing (empty when it named none).
 struct LocatorPath {
     QString Root;
     QString Folder;
     QString Mask;
+    QString Name;
 };
 
-// Parses the text typed into the path edit. Only the text before the first ";" counts; an
-// empty text is "*.*". The part after the last "/" is the mask, the part up to it the folder
-// (relative folders and a text without "/" are taken from currentDir). When folder + mask is
-// an existing folder, it becomes the folder and the mask is "*.*".
+// A folder the program hands over (a path as it is on disk, never read as typed text: ";",
+// "*", "?", "[" and blanks in it are parts of names) with the mask to list it with ("*.*"
+// when empty). A relative or empty folder is below currentDir.
+LocatorPath LocatorFolderPath(const QString &folder, const QString &mask,
+                              const QString &currentDir);
+
+// Parses the text typed into the path edit; relative text is below currentDir (the folder on
+// screen). Names are data first, patterns last:
+// 1. A text that names an existing folder as a whole is that folder, mask "*.*"; one that
+//    names an existing file is its folder, mask "*.*", with the file as Name. So "trip;paris",
+//    "a*b" or "q?.jpg" typed in full are found as themselves.
+// 2. Otherwise the part up to the last "/" is the folder and the rest the mask. When that
+//    folder exists, a ";" in it is part of a name and only the mask is cut at its first ";"
+//    ("/pics/trip;paris/*.jpg;*.png" lists trip;paris with "*.jpg").
+// 3. Otherwise only the text before the first ";" counts ("a;b" keeps "a"), split as in 2.
+// An empty mask is "*.*".
 LocatorPath ParseLocatorPath(const QString &text, const QString &currentDir);
 
 // True when name matches mask: "*" stands for any run of characters, "?" for one, every other

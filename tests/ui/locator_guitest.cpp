@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <functional>
@@ -366,26 +367,102 @@ TEST_F(Locator, MasksMatchNamesLiterallyButForTheirOwnWildcards)
     prepare(loc);
     run(loc, [&] {
         const QStringList folders{"a*b", "sub", "zz.jpg"};
+        const QStringList all = pictureRows.mid(3);
         const struct {
+            const char *typed;
             const char *mask;
             QStringList files;
+            const char *focusedRow;
         } cases[] = {
-            {"[1].jpg", {"[1].jpg"}},
-            {"q?.jpg", {"q?.jpg"}},
-            {"?.JPG", {"X.JPG", "x.jpg"}},
-            {"*.png", {"b.png"}},
+            {"[1]*", "[1]*", {"[1].jpg"}, "a*b"},
+            {"q?.j*", "q?.j*", {"q?.jpg"}, "a*b"},
+            {"?.JPG", "?.JPG", {"X.JPG", "x.jpg"}, "a*b"},
+            {"*.png", "*.png", {"b.png"}, "a*b"},
+            // A whole existing name is that file, shown among all, not a mask.
+            {"[1].jpg", "*.*", all, "[1].jpg"},
+            {"q?.jpg", "*.*", all, "q?.jpg"},
         };
         for (const auto &c : cases) {
             key(Qt::Key_F6);
             EXPECT_EQ(focused(), loc.PathEdit());
-            retype(pictures() + c.mask);
+            retype(pictures() + c.typed);
             key(Qt::Key_Return);
             EXPECT_EQ(focused(), loc.ListView());
             EXPECT_EQ(loc.Mask(), QString::fromUtf8(c.mask));
-            EXPECT_EQ(rows(loc), folders + c.files) << c.mask;
+            EXPECT_EQ(rows(loc), folders + c.files) << c.typed;
+            EXPECT_EQ(loc.ListView()->currentItem()->text(0), QString::fromUtf8(c.focusedRow));
         }
         return true;
     });
+}
+
+TEST_F(Locator, TypedTextIsReadAgainstTheFolderOnScreen)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("odd/trip;paris"));
+    write(QStringLiteral("odd/trip;paris/in.png"));
+    const struct {
+        const char *typed;
+        const char *folder; // below the temporary folder
+        const char *mask;
+        QStringList rows;
+    } cases[] = {
+        {"sub", "/Pictures/sub/", "*.*", {"inner.jpg"}},
+        {"*.png", "/Pictures/", "*.png", {"a*b", "sub", "zz.jpg", "b.png"}},
+        {"../other/", "/other/", "*.*", {"o.png"}},
+        {"sub/../../other/*.jpg", "/other/", "*.jpg", {}},
+        {"../odd/trip;paris", "/odd/trip;paris/", "*.*", {"in.png"}},
+        {"../odd/trip;paris/*.png;*.jpg", "/odd/trip;paris/", "*.png", {"in.png"}},
+        {"x;y", "/Pictures/", "x", {"a*b", "sub", "zz.jpg"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TNELocator loc;
+        prepare(loc);
+        run(loc, [&] {
+            key(Qt::Key_F6);
+            retype(QString::fromUtf8(c.typed));
+            key(Qt::Key_Return);
+            EXPECT_EQ(loc.Folder(), below(tmp.path()) + c.folder);
+            EXPECT_EQ(loc.Mask(), QString::fromUtf8(c.mask));
+            EXPECT_EQ(rows(loc), c.rows);
+            EXPECT_EQ(loc.PathEdit()->text(), tmp.path() + c.folder + c.mask);
+            return true;
+        });
+    }
+}
+
+// The program hands its own folders over as paths: whatever their names hold, the dialog
+// lists that folder, F5 reads it again, and what is chosen lies inside it.
+TEST_F(Locator, FoldersOfTheProgramAreDataWhateverTheirNames)
+{
+    const char *names[] = {"trip;paris", "a*b", "q?", "[1] x", " my trip; [2]*? "};
+    for (const char *name : names) {
+        for (bool saveMode : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (saveMode ? " save" : " open"));
+            const QString folder = tmp.path() + "/odd/" + QString::fromUtf8(name);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            write(QStringLiteral("odd/") + QString::fromUtf8(name) + "/in.jpg");
+            TNELocator loc;
+            loc.SetSaveMode(saveMode);
+            loc.SetLocation(folder, saveMode ? QStringLiteral("*.jpg") : QStringLiteral("*.*"));
+            loc.SetExtensions(QStringLiteral("jpg;png;"));
+            loc.SetFileName(saveMode ? QStringLiteral("new.jpg") : QStringLiteral("in.jpg"));
+            const QString chosen = run(loc, [&] {
+                EXPECT_EQ(loc.Folder(), below(folder) + "/");
+                EXPECT_EQ(rows(loc), QStringList{"in.jpg"});
+                EXPECT_EQ(loc.PathEdit()->text(), folder + "/" + loc.Mask());
+                key(Qt::Key_F5);
+                EXPECT_EQ(loc.Folder(), below(folder) + "/");
+                EXPECT_EQ(rows(loc), QStringList{"in.jpg"});
+                if (saveMode)
+                    key(Qt::Key_Return, Qt::ControlModifier);
+                else
+                    click(loc, "in.jpg");
+                return true;
+            });
+            EXPECT_EQ(chosen, folder + (saveMode ? "/new.jpg" : "/in.jpg"));
+        }
+    }
 }
 
 TEST_F(Locator, SaveModeOkRulesAndBackspaceEditsTheName)
@@ -538,7 +615,7 @@ TEST_F(Locator, F6CyclesTheFocusAndLeavingThePathEditReadsIt)
     }
 }
 
-TEST_F(Locator, DownAndClicksLeaveThePathEditAndReadWhatWasTyped)
+TEST_F(Locator, DownLeavesThePathEditAndReadsWhatWasTyped)
 {
     TNELocator loc;
     prepare(loc);
@@ -552,14 +629,121 @@ TEST_F(Locator, DownAndClicksLeaveThePathEditAndReadWhatWasTyped)
         key(Qt::Key_Down);
         EXPECT_EQ(focused(), loc.ListView());
         EXPECT_EQ(rows(loc), QStringList{"o.png"});
-        QTest::mouseClick(loc.PathEdit(), Qt::LeftButton);
-        loc.PathEdit()->setFocus(Qt::MouseFocusReason);
-        retype(pictures() + "sub");
-        loc.ListView()->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(loc.Folder(), below(pictures()) + "sub/");
-        EXPECT_EQ(rows(loc), QStringList{"inner.jpg"});
         return true;
     });
+}
+
+// A click on a row after typing a path: the focus moves first and the list is read again, so
+// the press would land on whatever row is now there. It only takes the focus; the next click
+// acts on the list the user sees.
+TEST_F(Locator, AClickAfterTypingReadsThePathAndActsOnNoRowUnseen)
+{
+    for (bool saveMode : {false, true}) {
+        SCOPED_TRACE(saveMode ? "save" : "open");
+        TNELocator loc;
+        prepare(loc, saveMode);
+        loc.SetFileName(QStringLiteral("keep.jpg"));
+        const QString chosen = run(loc, [&] {
+            QTest::mouseClick(loc.PathEdit(), Qt::LeftButton);
+            EXPECT_EQ(focused(), loc.PathEdit());
+            retype(pictures() + "sub");
+            click(loc, "a*b"); // the first row on screen; inner.jpg is the first one in sub
+            EXPECT_TRUE(loc.Form()->isVisible());
+            EXPECT_EQ(focused(), loc.ListView());
+            EXPECT_EQ(loc.Folder(), below(pictures()) + "sub/");
+            EXPECT_EQ(rows(loc), QStringList{"inner.jpg"});
+            EXPECT_EQ(loc.FileNameEdit()->text(),
+                      saveMode ? QStringLiteral("keep.jpg") : QStringLiteral("inner.jpg"));
+            click(loc, "inner.jpg");
+            if (saveMode) {
+                EXPECT_EQ(loc.FileNameEdit()->text(), QStringLiteral("inner.jpg"));
+                key(Qt::Key_Return, Qt::ControlModifier);
+            }
+            return true;
+        });
+        EXPECT_EQ(chosen, pictures() + "sub/inner.jpg");
+    }
+}
+
+// How a double click reaches the list.
+enum class DoubleClick {
+    // QTest's double click on the window: press, release, press, release at one time stamp;
+    // Qt's own double-click test sends the double-click event after the second press.
+    Window,
+    // The same as a hand makes it: the list is laid out and painted between the two clicks.
+    WindowWithPause,
+    // A click on the list, a pause, then QTest's double-click event alone.
+    Widget,
+};
+
+void doubleClick(QWidget *viewport, const QPoint &at, DoubleClick how)
+{
+    QWindow *window = viewport->window()->windowHandle();
+    const QPoint inWindow = viewport->mapTo(viewport->window(), at);
+    switch (how) {
+    case DoubleClick::Window: QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow); break;
+    case DoubleClick::WindowWithPause: {
+        const QPointF global = window->mapToGlobal(QPointF(inWindow));
+        const int start = QTest::lastMouseTimestamp += 1000;
+        for (int time : {start, start + 100}) {
+            qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, {}, time);
+            qt_handleMouseEvent(window, inWindow, global, {}, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, {}, time);
+            QCoreApplication::processEvents();
+        }
+        QTest::lastMouseTimestamp = start + 1000; // the next click is one of its own
+        break;
+    }
+    case DoubleClick::Widget:
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        break;
+    }
+}
+
+// A double click on a folder enters it once, whatever lies at the same row inside: a file
+// (which would close the dialog) or another folder.
+TEST_F(Locator, ADoubleClickOnAFolderEntersItOnce)
+{
+    // Rows 0 and 1 of the list; inside each, the same row holds a file or a folder.
+    for (const char *path : {"0file", "0folder/d0", "0folder/d1"})
+        ASSERT_TRUE(QDir(pictures()).mkpath(path));
+    for (const char *path : {"0file/f0.jpg", "0file/f1.jpg"})
+        write(QStringLiteral("Pictures/") + path);
+    const struct {
+        const char *row;
+        const char *laterRow; // the first row inside
+        const char *chosen; // what a later click on it gives
+        const char *folderAfter;
+    } cases[] = {
+        {"0file", "f0.jpg", "0file/f0.jpg", "0file/"},
+        {"0folder", "d0", "", "0folder/d0/"},
+    };
+    for (const auto &c : cases) {
+        for (DoubleClick how :
+             {DoubleClick::Window, DoubleClick::WindowWithPause, DoubleClick::Widget}) {
+            SCOPED_TRACE(std::string(c.row) + " delivered as " + std::to_string(int(how)));
+            TNELocator loc;
+            prepare(loc);
+            const QString chosen = run(loc, [&] {
+                TNEListView *view = loc.ListView();
+                QTreeWidgetItem *target = item(loc, QString::fromUtf8(c.row));
+                if (!target) {
+                    ADD_FAILURE() << "no row " << c.row;
+                    return true;
+                }
+                doubleClick(view->viewport(), view->visualItemRect(target).center(), how);
+                EXPECT_TRUE(loc.Form()->isVisible());
+                EXPECT_EQ(loc.Folder(), below(pictures()) + c.row + "/");
+                click(loc, QString::fromUtf8(c.laterRow)); // a later click acts
+                return true;
+            });
+            EXPECT_EQ(chosen, *c.chosen ? pictures() + c.chosen : QString());
+            EXPECT_EQ(loc.Folder(), below(pictures()) + c.folderAfter);
+        }
+    }
 }
 
 TEST_F(Locator, ShownFocusesTheExactNameAndOpenModeKeepsOnlyAcceptedNames)

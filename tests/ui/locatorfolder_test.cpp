@@ -56,6 +56,7 @@ TEST_F(LocatorTree, ParsesPathsIntoRootFolderAndMask)
         QString currentDir;
         QString folder;
         QString mask;
+        QString name = QString();
     };
     const Case cases[] = {
         {t + "/Pictures/*.jpg", "/", below + "Pictures/", "*.jpg"},
@@ -63,10 +64,13 @@ TEST_F(LocatorTree, ParsesPathsIntoRootFolderAndMask)
         {t + "/Pictures/", "/", below + "Pictures/", "*.*"},
         {"  " + t + "/Pictures/*.png ; " + t + "/other", "/", below + "Pictures/",
          "*.png"}, // a;b keeps a
-        {t + "/Pictures/sub/../x.jpg", "/", below + "Pictures/", "x.jpg"},
-        {t + "/Pictures/x.jpg", "/", below + "Pictures/", "x.jpg"}, // an existing file is a mask
+        {t + "/Pictures/sub/../x.jpg", "/", below + "Pictures/", "*.*", "x.jpg"},
+        {t + "/Pictures/x.jpg", "/", below + "Pictures/", "*.*", "x.jpg"}, // an existing file
+        {t + "/Pictures/q?.jpg", "/", below + "Pictures/", "*.*", "q?.jpg"}, // ... not a mask
+        {t + "/Pictures/q*.jpg", "/", below + "Pictures/", "q*.jpg"}, // no such file: a mask
         {t + "/missing/*.jpg", "/", below + "missing/", "*.jpg"},
-        {t + "/Pictures/[1].jpg", "/", below + "Pictures/", "[1].jpg"},
+        {t + "/Pictures/[1].jpg", "/", below + "Pictures/", "*.*", "[1].jpg"},
+        {t + "/Pictures/[1]*", "/", below + "Pictures/", "[1]*"},
         {"/", t, "", "*.*"},
         {"", t + "/Pictures", below + "Pictures/", "*.*"}, // the current folder
         {"Pictures", t, below + "Pictures/", "*.*"}, // relative to the current folder
@@ -79,7 +83,101 @@ TEST_F(LocatorTree, ParsesPathsIntoRootFolderAndMask)
         EXPECT_EQ(path.Root, QStringLiteral("/"));
         EXPECT_EQ(path.Folder, c.folder);
         EXPECT_EQ(path.Mask, c.mask);
+        EXPECT_EQ(path.Name, c.name);
     }
+}
+
+// Folders whose names hold what typed text treats specially: ";", "*", "?", "[" and blanks.
+class LocatorOddNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const QString &name : {trip, odd})
+            ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("odd/") + name + "/in ;[x]"));
+        tmp.write(QStringLiteral("odd/") + trip + QStringLiteral("/in;side [1]?.jpg"), "x");
+        tmp.write(QStringLiteral("odd/") + odd + QStringLiteral("/f;[1] *?.jpg"), "x");
+        tmp.write(QStringLiteral("odd/") + odd + QStringLiteral("/note.txt"), "x");
+    }
+
+    const QString trip = QStringLiteral("trip;paris");
+    const QString odd = QStringLiteral("a b;*?[x]");
+    testsupport::TempDir tmp;
+};
+
+TEST_F(LocatorOddNames, TypedTextFindsWholeNamesBeforeReadingMasks)
+{
+    const QString t = tmp.path() + QStringLiteral("/odd/");
+    const QString below = t.mid(1);
+    struct Case {
+        QString text;
+        QString currentDir;
+        QString folder;
+        QString mask;
+        QString name = QString();
+    };
+    const Case cases[] = {
+        {t + trip, "/", below + trip + "/", "*.*"},
+        {t + trip + "/", "/", below + trip + "/", "*.*"},
+        {t + trip + "/*.jpg", "/", below + trip + "/", "*.jpg"},
+        {t + trip + "/*.jpg ;*.png", "/", below + trip + "/", "*.jpg"}, // the mask ends at ";"
+        {trip, t, below + trip + "/", "*.*"}, // relative to the folder on screen
+        {odd, t, below + odd + "/", "*.*"},
+        {t + odd + "/*.txt", "/", below + odd + "/", "*.txt"},
+        {t + odd + "/in ;[x]", "/", below + odd + "/in ;[x]/", "*.*"},
+        {t + trip + "/in;side [1]?.jpg", "/", below + trip + "/", "*.*", "in;side [1]?.jpg"},
+        {"../" + trip + "/in;side [1]?.jpg", t + odd, below + trip + "/", "*.*",
+         "in;side [1]?.jpg"},
+        {"  x ; y", t, below, "x"},
+        // No such folder: the text before the first ";" counts, as for "a;b".
+        {t + "trip;rome/*.jpg", "/", below, "trip"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const LocatorPath path = ParseLocatorPath(c.text, c.currentDir);
+        EXPECT_EQ(path.Root, QStringLiteral("/"));
+        EXPECT_EQ(path.Folder, c.folder);
+        EXPECT_EQ(path.Mask, c.mask);
+        EXPECT_EQ(path.Name, c.name);
+    }
+}
+
+TEST_F(LocatorOddNames, FoldersHandedOverAreTakenAsTheyAre)
+{
+    const QString t = tmp.path() + QStringLiteral("/odd/");
+    const QString below = t.mid(1);
+    struct Case {
+        QString folder;
+        QString mask;
+        QString currentDir;
+        QString expectedFolder;
+        QString expectedMask;
+    };
+    const Case cases[] = {
+        {t + trip, "*.*", "/", below + trip + "/", "*.*"},
+        {t + odd + "/", "*.jpg", "/", below + odd + "/", "*.jpg"},
+        {t + odd + "/in ;[x]/", "", "/", below + odd + "/in ;[x]/", "*.*"},
+        {trip, "*.png", t, below + trip + "/", "*.png"},
+        {"", "*.*", t + trip, below + trip + "/", "*.*"}, // none: the current folder
+        {"/", "*.jpg", t, "", "*.jpg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const LocatorPath path = LocatorFolderPath(c.folder, c.mask, c.currentDir);
+        EXPECT_EQ(path.Root, QStringLiteral("/"));
+        EXPECT_EQ(path.Folder, c.expectedFolder);
+        EXPECT_EQ(path.Mask, c.expectedMask);
+        EXPECT_EQ(path.Name, QString());
+    }
+}
+
+TEST_F(LocatorOddNames, FolderScansTakeNamesLiterally)
+{
+    const QString t = tmp.path() + QStringLiteral("/odd/");
+    EXPECT_EQ(names(ReadLocatorFolder(t, QStringLiteral("*.*"))), (QStringList{odd, trip}));
+    EXPECT_EQ(names(ReadLocatorFolder(t + odd + "/", QStringLiteral("*.jpg"))),
+              (QStringList{"f;[1] *?.jpg", "in ;[x]"}));
+    EXPECT_EQ(names(ReadLocatorFolder(t + trip + "/", QStringLiteral("*.*"))),
+              (QStringList{"in ;[x]", "in;side [1]?.jpg"}));
 }
 
 TEST(LocatorMask, StarAndQuestionMarkAreTheOnlyWildcards)
