@@ -229,6 +229,48 @@ def start_xvfb():
     return xvfb, display
 
 
+def folder_with_semicolon(display, work):
+    """A library in a folder whose name holds ";": Open lists that folder (not its parent with
+    the mask before the ";"), and Save As keeps the saved file inside it."""
+    parent = os.path.join(work, "semicolon")
+    folder = os.path.join(parent, "trip;paris")
+    os.makedirs(folder)
+    for day, (name, colour) in enumerate((("red.bmp", RED), ("green.bmp", GREEN)), 1):
+        path = os.path.join(folder, name)
+        write_bmp(path, 400, 240, colour, PURPLE)
+        dated(path, day)
+    v = Viewer(display, [folder])
+    shows(v, "Orbel - red.bmp", RED)
+    v.xdo("key", "--clearmodifiers", "ctrl+Insert")
+    check(v.wait_dialog("Open Image"), "trip;paris: Ctrl+Ins shows the open dialog")
+    # Listed by date, green is the last row of the folder; the parent read with the mask
+    # "trip" would hold only the folder itself.
+    v.xdo("key", "End")
+    v.xdo("key", "Return")
+    closed = v.wait_dialog("Open Image", present=False, limit=10)
+    check(closed, "trip;paris: the open dialog lists the folder's pictures")
+    if not closed:
+        v.xdo("key", "Escape")
+        v.wait_dialog("Open Image", present=False)
+    shows(v, "Orbel - green.bmp", GREEN)
+
+    v.xdo("key", "--clearmodifiers", "ctrl+s")
+    check(v.wait_dialog("Save Image"), "trip;paris: Ctrl+S shows the save dialog")
+    v.xdo("key", "alt+a")
+    check(v.wait_dialog("Save Image As"), "trip;paris: Alt+A shows the save-as dialog")
+    v.xdo("key", "ctrl+Return")  # OK with the name it proposes
+    check(v.wait_dialog("Save Image As", present=False), "trip;paris: Ctrl+Enter closes the save-as dialog")
+    v.xdo("key", "Return")
+    check(v.wait_dialog("Save Image", present=False, limit=60), "trip;paris: Enter saves and closes the save dialog")
+    inside = os.path.join(folder, "green_v001.jpg")
+    eventually(lambda: os.path.exists(inside))
+    check(os.path.exists(inside), "trip;paris: the picture was written inside the folder")
+    check(os.listdir(parent) == ["trip;paris"],
+          "trip;paris: nothing was written beside the folder (got %s)" % sorted(os.listdir(parent)))
+    v.xdo("key", "Escape")
+    check(v.wait_exit() == 0, "trip;paris: Esc ends the program with status 0")
+
+
 def main():
     for tool in ("Xvfb", "xdotool", "xwd"):
         if shutil.which(tool) is None:
@@ -399,6 +441,8 @@ def main():
         v.xdo("key", "Escape")
         status = v.wait_exit()
         check(status == 0, "Esc ends the program with status 0 (got %s)" % status)
+
+        folder_with_semicolon(display, work)
 
         # Started on one file, on a missing path and on an empty folder.
         v = Viewer(display, [os.path.join(folder, "blue.bmp")])
