@@ -414,20 +414,24 @@ TEST_F(Locator, TypedTextIsReadAgainstTheFolderOnScreen)
         {"../odd/trip;paris/*.png;*.jpg", "/odd/trip;paris/", "*.png", {"in.png"}},
         {"x;y", "/Pictures/", "x", {"a*b", "sub", "zz.jpg"}},
     };
+    // Enter reads the typed text, and so does F5 once the text was changed.
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        TNELocator loc;
-        prepare(loc);
-        run(loc, [&] {
-            key(Qt::Key_F6);
-            retype(QString::fromUtf8(c.typed));
-            key(Qt::Key_Return);
-            EXPECT_EQ(loc.Folder(), below(tmp.path()) + c.folder);
-            EXPECT_EQ(loc.Mask(), QString::fromUtf8(c.mask));
-            EXPECT_EQ(rows(loc), c.rows);
-            EXPECT_EQ(loc.PathEdit()->text(), tmp.path() + c.folder + c.mask);
-            return true;
-        });
+        for (int read : {Qt::Key_Return, Qt::Key_F5}) {
+            SCOPED_TRACE(std::string(c.typed) + (read == Qt::Key_F5 ? " F5" : " Enter"));
+            TNELocator loc;
+            prepare(loc);
+            run(loc, [&] {
+                key(Qt::Key_F6);
+                retype(QString::fromUtf8(c.typed));
+                key(read);
+                EXPECT_EQ(focused(), loc.ListView());
+                EXPECT_EQ(loc.Folder(), below(tmp.path()) + c.folder);
+                EXPECT_EQ(loc.Mask(), QString::fromUtf8(c.mask));
+                EXPECT_EQ(rows(loc), c.rows);
+                EXPECT_EQ(loc.PathEdit()->text(), tmp.path() + c.folder + c.mask);
+                return true;
+            });
+        }
     }
 }
 
