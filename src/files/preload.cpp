@@ -2,8 +2,13 @@
 
 #include "files/imagehandler.h"
 
+#include <QFile>
+
+#include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,6 +18,8 @@ struct Preload {
     std::thread worker;
     QImage bitmap; // written by the worker, read after it was joined
     bool loaded = false;
+    FileStamp stamp; // of the file before it was read; likewise
+    std::atomic<bool> ended{true};
 
     ~Preload()
     {
@@ -38,15 +45,23 @@ void PreloadImage(const QString &fileName)
     p.fileName = fileName;
     p.loaded = false;
     p.bitmap = QImage();
+    p.ended = false;
     p.worker = std::thread([&p, fileName] {
         try {
+            p.stamp = StampOfFile(fileName);
             ImageHandler().LoadImage(fileName, p.bitmap);
             p.loaded = !p.bitmap.isNull();
         } catch (...) {
             p.bitmap = QImage();
             p.loaded = false;
         }
+        p.ended = true;
     });
+}
+
+bool PreloadEnded()
+{
+    return preload().ended;
 }
 
 bool TakePreloadedImage(const QString &fileName, QImage &bitmap)
@@ -60,9 +75,24 @@ bool TakePreloadedImage(const QString &fileName, QImage &bitmap)
     p.worker.join();
     const bool mine = p.fileName == fileName;
     p.fileName.clear();
-    const bool loaded = mine && p.loaded;
+    // A file rewritten since it was read is read again by the caller.
+    const bool loaded = mine && p.loaded && p.stamp == StampOfFile(fileName);
     if (loaded)
         bitmap = std::move(p.bitmap);
     p.bitmap = QImage();
     return loaded;
+}
+
+FileStamp StampOfFile(const QString &path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    return stamp;
 }

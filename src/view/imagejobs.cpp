@@ -22,6 +22,20 @@ void TNETransformImageThread::Execute()
     Done = false;
     if (IsCancelled())
         return;
+    // A preparation that raises (no memory, a failing hand-back) still ends: the view is told,
+    // so that preparing stops and the user learns why.
+    std::exception_ptr error;
+    try {
+        prepare();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error && !Done && !IsCancelled())
+        Synchronize([this, error] { fail(error); });
+}
+
+void TNETransformImageThread::prepare()
+{
     transformer_.SetBackColor(ViewBackColor);
     transformer_.SetQuality(Quality);
     transformer_.SetFilter(LowpassLocus, SamplingRadius);
@@ -49,6 +63,16 @@ void TNETransformImageThread::handBack()
     Done = true;
     bool stop = Done;
     Progress(0, 0, stop);
+}
+
+// GUI thread, while the worker waits in Synchronize.
+void TNETransformImageThread::fail(std::exception_ptr error)
+{
+    if (Done)
+        return;
+    Done = true;
+    if (Fail)
+        Fail(std::move(error));
 }
 
 TNEPrefetchImageThread::~TNEPrefetchImageThread()

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QString>
 
+#include <exception>
+
 class TNEImageView;
 
 // Tags a finished picture with the screen's scale factor, unless that would copy it (a picture
@@ -25,6 +27,9 @@ inline constexpr TColor ViewBackColor = 0xF6F3F1; // RGB(241, 243, 246) as 0x00B
 
 // The view's DisplayResult: (folder, attribute record).
 using HandBackEvent = Method<void(const QString &folder, const TNEImageAttr &attr)>;
+
+// The view's report of a preparation that raised: (the exception).
+using FailEvent = Method<void(std::exception_ptr error)>;
 
 class TNETransformImageThread : public TNESimpleThread {
 public:
@@ -39,6 +44,7 @@ public:
     TNESizeF ClipSize;          // size of the finished picture
     bool Done = false;          // the job has ended: stopped, or handed back
     HandBackEvent HandBack;  // runs on the GUI thread
+    FailEvent Fail; // runs on the GUI thread instead when the preparation raised
     TNERowProgressEvent Progress; // runs on the worker, and once on the GUI thread at the end
     TNESizeF RotatedSize;       // size of the rotated picture's bounding box
     const QImage *Source = nullptr; // not owned
@@ -50,8 +56,10 @@ protected:
     void Execute() override;
 
 private:
+    void prepare();
     void forward(int row, int rowCount, bool &stop);
     void handBack();
+    void fail(std::exception_ptr error);
 
     TNEImageTransformer transformer_;
 };

@@ -113,7 +113,7 @@ void TNEImageOverlay::updateVideoPlayer(const QRect &imageBounds, const QImage &
                                         const TNEImageAttr &attr)
 {
     if (fitMode == smZoom || attr.Format != ifVideo) {
-        delete videoPlayer_.data();
+        ClearVideoPlayer();
         return;
     }
     if (!videoPlayer_)
@@ -125,6 +125,11 @@ void TNEImageOverlay::updateVideoPlayer(const QRect &imageBounds, const QImage &
     videoPlayer_->raise();
     if (parentWidget())
         videoPlayer_->show();
+}
+
+void TNEImageOverlay::ClearVideoPlayer()
+{
+    delete videoPlayer_.data();
 }
 
 void TNEImageOverlay::adoptParent()

@@ -82,6 +82,8 @@ public:
     OverlayQueryResult query() const;
 
     bool HasVideoPlayer() const { return !videoPlayer_.isNull(); }
+    // Removes the play control: the picture it plays is no longer on screen.
+    void ClearVideoPlayer();
     TNEVideoPlayer *VideoPlayer() const { return videoPlayer_; }
     TNECropBand *CropBand() const { return cropBand_; }
 

@@ -30,12 +30,34 @@ bool sameFile(const QString &folderA, const TNEImageAttr &a, const QString &fold
     return folderA == folderB && a.FileName == b.FileName && SameImageAttr(a, b);
 }
 
+// A picture read from a file stands for it while the file is unchanged. A file that is gone
+// cannot be read again: what was read of it is all there is.
+bool stillFresh(const QString &path, const FileStamp &stamp)
+{
+    const FileStamp now = StampOfFile(path);
+    return !now.exists || now == stamp;
+}
+
 // Turns p by angle degrees (positive clockwise on the screen, y pointing down).
 QPointF turned(QPointF p, double angle)
 {
     const double theta = angle * std::numbers::pi / 180;
     const double c = std::cos(theta), s = std::sin(theta);
     return {p.x() * c - p.y() * s, p.x() * s + p.y() * c};
+}
+
+// Pixels of the prepared picture per pixel of the loaded one: the zoom factor in zoom mode, the
+// fitted scale in the fit modes. Measured on the pictures, so it is the scale that is shown,
+// whatever the mode and the view's size were when it was prepared.
+double preparedScale(const TNEImageAttr &attr, QSize loaded, QSize prepared)
+{
+    if (loaded.isEmpty() || prepared.isEmpty())
+        return 1.0;
+    const TNESizeF source = SizeF(loaded.width(), loaded.height());
+    TNESizeF box = source, rotated;
+    TransformSize(attr, smZoom, source, box, rotated, 1.0); // the turned picture, unscaled
+    return prepared.width() >= prepared.height() ? prepared.width() / box.Width
+                                                 : prepared.height() / box.Height;
 }
 
 } // namespace
@@ -153,27 +175,30 @@ void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
     showFromSource(folder, attr, loaded);
 }
 
-// An earlier request was never displayed: whatever is on screen belongs to no request now.
+// An earlier request was never displayed: what is on screen belongs to no request now, so it
+// goes, and the play control over it. The picture's place, the scroll position and the crop
+// frame stay: the display that ends the requests keeps the picture point in the middle and the
+// frame where they were, as it does after a single request.
 void TNEImageView::clearForPendingShow()
 {
+    if (!keptCentre_ && !picture_->IsEmpty())
+        keptCentre_ = pictureCentre();
     picture_->ClearBitmap();
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
-    picture_->setGeometry(0, 0, 0, 0);
-    updateScrollBars();
-    if (OnImageShown)
-        OnImageShown(picture_, fitMode_, QPoint(0, 0), QPoint(0, 0), EmptyImageAttr());
+    overlay_->ClearVideoPlayer();
 }
 
 bool TNEImageView::showFromPrevious(const QString &folder, const TNEImageAttr &attr, bool &loaded)
 {
-    if (!(previousSettings_ == currentSettings()) || !sameFile(folder, attr, previousFolder_, previousAttr_) ||
-        previousLoaded_.isNull() || previousResult_.isNull())
+    if (!(previousSettings_ == currentSettings()) ||
+        !sameFile(folder, attr, previousFolder_, previousAttr_) || previousLoaded_.isNull() ||
+        previousResult_.isNull() ||
+        !stillFresh(previousFolder_ + previousAttr_.FileName, previousStamp_))
         return false;
     if (OnImageInfo)
         OnImageInfo(previousAttr_, previousLoaded_.width(), previousLoaded_.height());
     const ShownSize size = CalcShownSize(attr, previousLoaded_.size());
     workSource_ = previousLoaded_;
+    workStamp_ = previousStamp_;
     if (previousResult_.size() != size.pixels) {
         loaded = true;
         return false;
@@ -188,7 +213,8 @@ bool TNEImageView::showFromPrefetch(const QString &folder, const TNEImageAttr &a
 {
     if (prefetchRow_ < 0 || !(prefetchSettings_ == currentSettings()) ||
         !sameFile(folder, attr, prefetchFolder_, prefetchAttr_) || prefetchLoaded_.isNull() ||
-        prefetchResult_.isNull())
+        prefetchResult_.isNull() ||
+        !stillFresh(prefetchFolder_ + prefetchAttr_.FileName, prefetchStamp_))
         return false;
     if (OnImageInfo)
         OnImageInfo(prefetchAttr_, prefetchLoaded_.width(), prefetchLoaded_.height());
@@ -196,6 +222,7 @@ bool TNEImageView::showFromPrefetch(const QString &folder, const TNEImageAttr &a
     if (prefetchResult_.size() != size.pixels)
         return false;
     workSource_ = prefetchLoaded_;
+    workStamp_ = prefetchStamp_;
     workResult_ = prefetchResult_;
     if (prefetchRow_ == size.pixels.height()) {
         DisplayResult(folder, attr);
@@ -210,10 +237,13 @@ bool TNEImageView::showFromPrefetch(const QString &folder, const TNEImageAttr &a
 void TNEImageView::showFromSource(const QString &folder, const TNEImageAttr &attr, bool loaded)
 {
     if (!loaded) {
-        if (sameFile(folder, attr, folder_, attr_) && !loaded_.isNull())
+        if (sameFile(folder, attr, folder_, attr_) && !loaded_.isNull() &&
+            stillFresh(folder + attr.FileName, loadedStamp_)) {
             workSource_ = loaded_;
-        else
+            workStamp_ = loadedStamp_;
+        } else {
             loadWorkSource(folder, attr);
+        }
         if (OnImageInfo)
             OnImageInfo(attr, workSource_.width(), workSource_.height());
     }
@@ -232,7 +262,9 @@ void TNEImageView::loadWorkSource(const QString &folder, const TNEImageAttr &att
 {
     workSource_ = QImage();
     const QString path = folder + attr.FileName;
-    if (!QFileInfo::exists(path))
+    // Taken before the read: a file that changes meanwhile is read again when next asked for.
+    workStamp_ = StampOfFile(path);
+    if (!workStamp_.exists)
         return;
     WaitCursor wait;
     // Always a fresh bitmap: a clip whose frame cannot be captured leaves the bitmap it is
@@ -261,6 +293,7 @@ void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &att
     job->RotatedSize = size.rotated;
     job->ClipSize = size.clip;
     job->HandBack = HandBackEvent(this, &TNEImageView::handBack);
+    job->Fail = FailEvent(this, &TNEImageView::prepareFailed);
     job->Progress = [this](int row, int rowCount, bool &stop) { forwardProgress(row, rowCount, stop); };
     job->Source = &workSource_;
     job->StartRow = startRow;
@@ -303,6 +336,8 @@ void TNEImageView::StartPrefetch()
     if (!job)
         return;
     prefetchSettings_ = currentSettings();
+    prefetchStamp_ =
+        StampOfFile(prefetchFolder_ + prefetchAttr_.FileName); // before the job reads it
     const qreal ratio = PixelRatio();
     job->Attr = prefetchAttr_;
     job->FitMode = fitMode_;
@@ -358,6 +393,8 @@ void TNEImageView::StopAndClear()
 {
     StopThreads();
     picture_->ClearBitmap();
+    overlay_->ClearVideoPlayer(); // nothing is left to play
+    keptCentre_.reset();
 }
 
 bool TNEImageView::ForgetFile(const QString &path)
@@ -405,6 +442,17 @@ void TNEImageView::handBack(const QString &folder, const TNEImageAttr &attr)
     DisplayResult(folder, attr);
 }
 
+// The transform job's report that its preparation raised, while the job waits for it.
+// Preparing has ended, as after a stop; the error is shown like any failing command's, once
+// the event loop runs again, so that the job is not held while the message is open.
+void TNEImageView::prepareFailed(std::exception_ptr error)
+{
+    reportEnd();
+    QMetaObject::invokeMethod(
+        this, [error] { RunGuarded([&error] { std::rethrow_exception(error); }); },
+        Qt::QueuedConnection);
+}
+
 void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr)
 {
     ORBEL_ASSERT_GUI_THREAD();
@@ -412,6 +460,7 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
     {
         WaitCursor wait;
         offset = centreOffset();
+        keptCentre_.reset();
         resetScroll_ = false;
         overlay_->ResetOverlay(false);
         busy_ = true;
@@ -428,10 +477,13 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
         previousFolder_ = folder_;
         previousSettings_ = currentSettings();
         previousLoaded_ = loaded_;
+        previousStamp_ = loadedStamp_;
         attr_ = attr;
         loaded_ = workSource_;
+        loadedStamp_ = workStamp_;
         folder_ = folder;
         shownZoom_ = zoomFactor_;
+        shownScale_ = preparedScale(attr, loaded_.size(), picture_->Bitmap().size());
         workSource_ = QImage();
         workResult_ = QImage();
         busy_ = false;
@@ -445,16 +497,35 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
 // centred.
 QPointF TNEImageView::centreOffset() const
 {
-    if (resetScroll_ || overlay_->ResetFlag() || picture_->IsEmpty())
+    if (resetScroll_ || overlay_->ResetFlag())
         return {};
+    if (keptCentre_)
+        return *keptCentre_;
+    if (picture_->IsEmpty())
+        return {};
+    return pictureCentre();
+}
+
+// The viewport's middle on the shown picture, as centreOffset gives it.
+QPointF TNEImageView::pictureCentre() const
+{
     const qreal ratio = PixelRatio();
     const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
     // The exact position we set last, unless the user has scrolled since.
     const double px = RoundHalfEven(scrollX_) == h ? scrollX_ : h;
     const double py = RoundHalfEven(scrollY_) == v ? scrollY_ : v;
     const QSize shown = picture_->Bitmap().size();
-    const QPointF offset(((client_.width() / 2.0 + px) * ratio - shown.width() / 2.0) / shownZoom_,
-                         ((client_.height() / 2.0 + py) * ratio - shown.height() / 2.0) / shownZoom_);
+    // A fitted picture never needs the bar across its fitted side: one shown now belongs to a
+    // picture prepared for another view size and goes with the new one, so it is no part of
+    // the middle (counted, it would move the middle by half its width at every resize).
+    QSize client = client_;
+    if (fitMode_ != smZoom)
+        client.setHeight(FullClientHeight());
+    if (fitMode_ == smFitSize)
+        client.setWidth(FullClientWidth());
+    const QPointF offset(((client.width() / 2.0 + px) * ratio - shown.width() / 2.0) / shownScale_,
+                         ((client.height() / 2.0 + py) * ratio - shown.height() / 2.0) /
+                             shownScale_);
     if (offset.isNull())
         return {};
     return turned(offset, -attr_.Angle);
@@ -470,8 +541,10 @@ void TNEImageView::placeScroll(QPointF offset, const TNEImageAttr &attr)
     QScrollBar *hbar = horizontalScrollBar();
     QScrollBar *vbar = verticalScrollBar();
     const QPoint old(hbar->value(), vbar->value());
-    const double h = (point.x() * shownZoom_ + shown.width() / 2.0) / ratio - client_.width() / 2.0;
-    const double v = (point.y() * shownZoom_ + shown.height() / 2.0) / ratio - client_.height() / 2.0;
+    const double h =
+        (point.x() * shownScale_ + shown.width() / 2.0) / ratio - client_.width() / 2.0;
+    const double v =
+        (point.y() * shownScale_ + shown.height() / 2.0) / ratio - client_.height() / 2.0;
     scrollX_ = std::max(h, 0.0);
     scrollY_ = std::max(v, 0.0);
     hbar->setValue(RoundHalfEven(scrollX_));

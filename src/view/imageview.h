@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "files/formats.h"
 #include "files/geometry.h"
+#include "files/preload.h"
 #include "files/transformer.h"
 #include "ui/actionlock.h"
 #include "view/imageoverlay.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class PictureBox;
 class TNESimpleThreadManager;
@@ -165,7 +167,9 @@ private:
     void StopTransform();
     void DisplayResult(const QString &folder, const TNEImageAttr &attr);
     void handBack(const QString &folder, const TNEImageAttr &attr);
+    void prepareFailed(std::exception_ptr error);
     QPointF centreOffset() const;
+    QPointF pictureCentre() const;
     void placeScroll(QPointF offset, const TNEImageAttr &attr);
     void setPictureSize(QSize logical);
     void updateScrollBars();
@@ -178,8 +182,10 @@ private:
     bool liveResize_ = true;
     TNEImageAttr attr_;
     QImage loaded_;
+    FileStamp loadedStamp_; // of the file when loaded_ was read from it
     QString folder_;
     double shownZoom_ = 1.0;
+    double shownScale_ = 1.0; // pixels of the shown picture per pixel of the loaded one
     PictureBox *picture_ = nullptr;
     TNEImageOverlay *overlay_ = nullptr;
     TNESizeMode fitMode_ = smFitSize;
@@ -189,6 +195,9 @@ private:
     int samplingRadius_ = 3;
     double zoomFactor_ = 1.0;
     bool busy_ = false;
+    // The picture point in the middle of the viewport when a newer request blanked the picture
+    // before the earlier one was displayed; the display that ends the requests keeps it.
+    std::optional<QPointF> keptCentre_;
 
     TNEImageAttr prefetchAttr_;
     QString prefetchFolder_;
@@ -196,6 +205,7 @@ private:
     int prefetchRow_ = -1; // written by the prefetch job while it runs
     QImage prefetchLoaded_;
     QImage prefetchResult_;
+    FileStamp prefetchStamp_; // of the file before the prefetch read it
     std::unique_ptr<TNESimpleThreadManager> prefetchManager_;
 
     TNEImageAttr previousAttr_;
@@ -205,8 +215,10 @@ private:
     double scrollY_ = 0;
     QImage previousLoaded_;
     QImage previousResult_;
+    FileStamp previousStamp_;
     int pendingShows_ = 0;
     QImage workSource_;
+    FileStamp workStamp_; // of the file workSource_ was read from
     QImage workResult_;
     std::unique_ptr<TNESimpleThreadManager> transformManager_;
 

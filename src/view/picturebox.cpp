@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cmath>
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
@@ -42,10 +43,14 @@ void PictureBox::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), back);
         return;
     }
-    const QRectF drawn(QPointF(0, 0), QSizeF(bitmap_.size()) / ratio_);
-    painter.drawImage(drawn, bitmap_);
-    // The strip a rounded-up size leaves beyond the picture.
-    const QRegion rest = QRegion(event->rect()).subtracted(QRegion(drawn.toAlignedRect()));
-    for (const QRect &r : rest)
-        painter.fillRect(r, back);
+    // Beside and below the picture. At a fractional scale factor the box's last unit may end
+    // part way into a screen pixel that the picture does not reach and nothing else paints, so
+    // the strips are filled to beyond the box (the paint is clipped to it) and start one screen
+    // pixel inside the picture, which then paints over that pixel.
+    const QSizeF drawn = QSizeF(bitmap_.size()) / ratio_;
+    const qreal pixel = 1.0 / ratio_;
+    const qreal far = std::max(width(), height()) + 1.0;
+    painter.fillRect(QRectF(drawn.width() - pixel, 0, far, far), back);
+    painter.fillRect(QRectF(0, drawn.height() - pixel, far, far), back);
+    painter.drawImage(QRectF(QPointF(0, 0), drawn), bitmap_);
 }

@@ -6,22 +6,28 @@
 // once more with QT_SCALE_FACTOR=2).
 #include "view/imageview.h"
 
+#include "files/preload.h"
 #include "view/cropband.h"
 #include "view/picturebox.h"
 
+#include "modalanswer.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineF>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -381,18 +387,102 @@ TEST_F(ImageViewTest, SecondRequestBeforeADisplayClearsThePicture)
     const TNEImageAttr b = write("b.bmp", randomPicture(800, 600, 9));
     const TNEImageAttr c = write("c.bmp", randomPicture(700, 500, 10));
     show(a);
-    ASSERT_NE(scroll(), QPoint(0, 0)) << "a large picture is centred";
+    const QPoint centred = scroll();
+    ASSERT_NE(centred, QPoint(0, 0)) << "a large picture is centred";
+    const QRect place = view->Picture()->geometry();
     view->ShowImage(folder, b);
     EXPECT_FALSE(shown().isNull()) << "one request: the picture stays until the new one comes";
     view->ShowImage(folder, c); // b was never displayed
     EXPECT_EQ(view->PendingShows(), 2);
     EXPECT_TRUE(shown().isNull());
-    EXPECT_EQ(view->Picture()->geometry(), QRect(0, 0, 0, 0));
-    EXPECT_EQ(scroll(), QPoint(0, 0));
+    // The blank keeps the picture's place and the scroll position, so that a display of the
+    // same image keeps its centre (the main window resets the overlay for another image).
+    EXPECT_EQ(view->Picture()->geometry(), place);
+    EXPECT_EQ(scroll(), centred);
+    view->Overlay()->ResetOverlay(true);
     ASSERT_TRUE(displayed(*view));
     EXPECT_EQ(comparePictures(cold(c), shown()), "");
     EXPECT_TRUE(view->PreviousResult().isNull()) << "nothing was on screen before c";
 }
+
+// The image shown again before the first request was displayed (a quick double click on the
+// zoom bar's plus, two quick quarter turns): the picture point in the middle of the viewport
+// and the crop frame come through as they do after a single request.
+struct OvertakenCase {
+    const char *name;
+    double zoom1, zoom2; // the zoom factors of the two requests
+    double angle1, angle2; // and the angles
+};
+
+class OvertakenShowTest : public ImageViewTest,
+                          public ::testing::WithParamInterface<OvertakenCase> {};
+
+TEST_P(OvertakenShowTest, KeepsTheCentreAndTheCropFrame)
+{
+    const OvertakenCase c = GetParam();
+    const qreal r = view->PixelRatio();
+    view->SetFitMode(smZoom);
+    TNEImageAttr a = write("a.bmp", randomPicture(1600, 1200, 23));
+    show(a);
+    view->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view.get(), Qt::Key_Left);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    view->Overlay()->SetCropActive(true);
+    TNECropBand *band = view->Overlay()->CropBand();
+    ASSERT_NE(band, nullptr);
+    const QRect frame = band->geometry();
+    const TNERectF inPicture = view->Overlay()->CropRectInPicture();
+    // The viewport's middle in pixels of the unturned picture, from its centre.
+    const auto centre = [&](double zoom, double angle) {
+        const QSize client = view->viewport()->size();
+        const QSize picture = shown().size();
+        const QPointF p((scroll().x() + client.width() / 2.0) * r - picture.width() / 2.0,
+                        (scroll().y() + client.height() / 2.0) * r - picture.height() / 2.0);
+        const double t = -angle * std::numbers::pi / 180;
+        return QPointF(p.x() * std::cos(t) - p.y() * std::sin(t),
+                       p.x() * std::sin(t) + p.y() * std::cos(t)) /
+               zoom;
+    };
+    const QPointF before = centre(1.0, 0);
+    ASSERT_GT(QLineF(before, QPointF()).length(), 50) << "scrolled away from the centre";
+
+    view->SetZoomFactor(c.zoom1);
+    a.Angle = c.angle1;
+    view->ShowImage(folder, a);
+    view->SetZoomFactor(c.zoom2);
+    a.Angle = c.angle2;
+    view->ShowImage(folder, a);
+    ASSERT_EQ(view->PendingShows(), 2) << "the first request was overtaken";
+    ASSERT_TRUE(displayed(*view));
+    QCoreApplication::processEvents();
+
+    const QPointF after = centre(c.zoom2, c.angle2);
+    EXPECT_NEAR(after.x(), before.x(), 1.5);
+    EXPECT_NEAR(after.y(), before.y(), 1.5);
+    ASSERT_TRUE(view->Overlay()->CropActive());
+    ASSERT_EQ(view->Overlay()->CropBand(), band) << "the same frame";
+    EXPECT_GE(band->width(), MinCropSide);
+    EXPECT_GE(band->height(), MinCropSide);
+    if (c.zoom2 == 1.0 && c.angle2 == 0) {
+        // The same picture as before: the frame lies on the same picture rectangle.
+        EXPECT_EQ(band->geometry(), frame);
+        const TNERectF now = view->Overlay()->CropRectInPicture();
+        EXPECT_DOUBLE_EQ(now.Left, inPicture.Left);
+        EXPECT_DOUBLE_EQ(now.Top, inPicture.Top);
+        EXPECT_DOUBLE_EQ(now.Right, inPicture.Right);
+        EXPECT_DOUBLE_EQ(now.Bottom, inPicture.Bottom);
+    } else {
+        // As after one request: the frame keeps its place on the screen.
+        EXPECT_EQ(band->size(), frame.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, OvertakenShowTest,
+                         ::testing::Values(OvertakenCase{"same", 1.0, 1.0, 0, 0},
+                                           OvertakenCase{"zoom_in_twice", 1.25, 1.5, 0, 0},
+                                           OvertakenCase{"two_quarter_turns", 1.0, 1.0, 90, 180}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ImageViewTest, FailedLoadShowsAnEmptyPictureWithoutAMessage)
 {
@@ -527,6 +617,98 @@ INSTANTIATE_TEST_SUITE_P(Jobs, LockedThreadTest,
                                            LockedCase{"prefetch", true, "Image thread is locked (P)"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Stop on a clip: the picture goes, and its play control with it (the main window's F9 plays
+// only while there is one).
+TEST_F(ImageViewTest, StopAndClearRemovesThePlayControl)
+{
+    TNEImageAttr clip = write("clip.bmp", randomPicture(320, 240, 25));
+    clip.Format = ifVideo; // the first frame of a clip, as far as the overlay can tell
+    show(clip);
+    ASSERT_TRUE(view->Overlay()->HasVideoPlayer());
+    view->StopAndClear();
+    EXPECT_TRUE(shown().isNull());
+    EXPECT_FALSE(view->Overlay()->HasVideoPlayer());
+
+    // Likewise when a second request blanks the clip before the first one was displayed.
+    show(clip);
+    ASSERT_TRUE(view->Overlay()->HasVideoPlayer());
+    const TNEImageAttr other = write("other.bmp", randomPicture(640, 480, 26));
+    view->ShowImage(folder, other);
+    view->ShowImage(folder, other);
+    EXPECT_FALSE(view->Overlay()->HasVideoPlayer());
+    ASSERT_TRUE(displayed(*view));
+}
+
+// A preparation that raises (here the progress handler, as an engine out of memory would): the
+// end of preparing is reported, the error is shown like a failing command's, and the view
+// goes on.
+TEST_F(ImageViewTest, PreparationThatRaisesEndsAndIsReported)
+{
+    const TNEImageAttr a = write("a.bmp", plain(320, 240, Qt::red));
+    const TNEImageAttr b = write("b.bmp", randomPicture(640, 480, 27));
+    show(a);
+    log.hook = [](int row, bool &) {
+        if (row == 0)
+            throw Error(QStringLiteral("Not enough memory for the picture"));
+    };
+    log.clear();
+    ModalAnswer answer(QMessageBox::Ok);
+    view->ShowImage(folder, b);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.seen(); }, WaitLimit)) << "no message";
+    log.hook = nullptr;
+    EXPECT_EQ(answer.text(), "Not enough memory for the picture");
+    EXPECT_EQ(answer.icon(), QMessageBox::Critical);
+    EXPECT_TRUE(view->TransformIdle());
+    EXPECT_EQ(log.ends(), 2) << "the stop before the show and the end of the failed preparation";
+    show(b);
+    EXPECT_EQ(comparePictures(cold(b), shown()), "");
+}
+
+// A file rewritten after its picture was read (same size, another time and other pixels):
+// whichever cache holds the old picture, showing the file shows the new one.
+enum class Kept { Loaded, Previous, Prefetch, Preload };
+
+class RewrittenFileTest : public ImageViewTest, public ::testing::WithParamInterface<Kept> {};
+
+TEST_P(RewrittenFileTest, ShowsTheNewPixels)
+{
+    const TNEImageAttr pic = write("pic.bmp", plain(320, 240, Qt::red));
+    const TNEImageAttr other = write("other.bmp", plain(320, 240, Qt::green));
+    switch (GetParam()) {
+    case Kept::Loaded: show(pic); break;
+    case Kept::Previous:
+        show(pic);
+        show(other);
+        break;
+    case Kept::Prefetch:
+        show(other);
+        prefetch(pic);
+        ASSERT_EQ(view->PrefetchRow(), view->PrefetchResult().height()) << "a finished prefetch";
+        break;
+    case Kept::Preload:
+        PreloadImage(folder + "pic.bmp");
+        ASSERT_TRUE(QTest::qWaitFor([] { return PreloadEnded(); }, WaitLimit));
+        break;
+    }
+    const qint64 bytes = QFileInfo(dir.file("pic.bmp")).size();
+    write("pic.bmp", plain(320, 240, Qt::blue));
+    QFile file(dir.file("pic.bmp"));
+    ASSERT_EQ(file.size(), bytes) << "only the time and the pixels tell";
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    show(pic);
+    const QImage picture = shown();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::blue));
+    EXPECT_EQ(view->Loaded().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Caches, RewrittenFileTest,
+                         ::testing::Values(Kept::Loaded, Kept::Previous, Kept::Prefetch,
+                                           Kept::Preload));
+
 // ---- The viewport's centre -----------------------------------------------------------------
 
 // In zoom mode, scrolled away from the centre with the arrow keys: a new zoom and then a
@@ -590,6 +772,33 @@ TEST_F(ImageViewTest, FitWidthLeavesRoomForTheVerticalScrollBar)
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
     show(wide);
     EXPECT_EQ(shown().width(), qRound(view->FullClientWidth() * r));
+}
+
+// Fit Width on a tall picture, scrolled to its middle: a wider view prepares the picture at
+// another scale, and the picture row in the middle of the viewport stays there.
+TEST_F(ImageViewTest, FitWidthKeepsTheMiddleRowWhenTheViewIsResized)
+{
+    view->SetFitMode(smFitWidth);
+    const qreal r = view->PixelRatio();
+    const TNEImageAttr tall = write("tall.bmp", randomPicture(300, 1800, 24));
+    show(tall);
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2 + 37);
+    // The picture row (of the loaded picture) in the middle of the viewport.
+    const auto middleRow = [&] {
+        const double scale = shown().width() / 300.0;
+        return (bar->value() + view->viewport()->height() / 2.0) * r / scale;
+    };
+    const double before = middleRow();
+    view->resize(ViewSize + QSize(100, 0));
+    show(tall); // as the view's refresh asks
+    ASSERT_GT(shown().width(), qRound((ViewSize.width() + 50) * r))
+        << "prepared for the wider view";
+    EXPECT_NEAR(middleRow(), before, 2.0);
+    // Narrower again: the wider picture brings a horizontal bar until the new one is shown.
+    view->resize(ViewSize);
+    show(tall);
+    EXPECT_NEAR(middleRow(), before, 2.0);
 }
 
 // ---- Screen pixels -------------------------------------------------------------------------
