@@ -260,15 +260,34 @@ bool TNEImageSaverDlg::CropUsed() const
 
 bool TNEImageSaverDlg::CropFlipped() const
 {
+    if (snapshot_)
+        return snapshot_->flipped;
     return overlay_ && overlay_->FlipOrientation();
 }
 
 TNEImageAttr TNEImageSaverDlg::CurrentAttr() const
 {
+    if (snapshot_)
+        return snapshot_->attr;
     TNEImageAttr attr = EmptyImageAttr();
     if (model_)
         model_->GetCurrentAttr(attr);
     return attr;
+}
+
+void TNEImageSaverDlg::TakeSnapshot()
+{
+    snapshot_.reset();
+    Snapshot snapshot;
+    snapshot.attr = CurrentAttr();
+    if (overlay_ && overlay_->CropActive()) {
+        const double s = overlay_->QueryZoom();
+        snapshot.cropActive = true;
+        snapshot.flipped = overlay_->FlipOrientation();
+        snapshot.crop = overlay_->CropRectInPicture();
+        snapshot.shown = SizeF(overlay_->width() / s, overlay_->height() / s);
+    }
+    snapshot_ = snapshot;
 }
 
 int TNEImageSaverDlg::NaturalWidth(int side) const
@@ -328,11 +347,12 @@ QString TNEImageSaverDlg::Execute()
         return QString();
     }
     savedPath_.clear();
+    TakeSnapshot();
     const QString &last = LastSaveFolder();
     targetFolder_ =
         !last.isEmpty() && QFileInfo(last).isDir() ? last : (model_ ? model_->Folder() : QString());
     targetName_ = VersionedNameIn(CurrentAttr().FileName, targetFolder_);
-    const bool crop = overlay_ && overlay_->CropActive();
+    const bool crop = snapshot_->cropActive;
     cropBox_->setText(crop ? QStringLiteral("Use &crop frame") : QStringLiteral("Use crop frame"));
     cropBox_->setEnabled(crop);
     cropBox_->setChecked(crop);
@@ -403,16 +423,13 @@ void TNEImageSaverDlg::Save()
 
     TNEImageAttr rec = CurrentAttr();
     const QSize size = bitmap_.size();
-    if (CropUsed() && overlay_) {
-        const double s = overlay_->QueryZoom();
-        const TNESizeF shown = SizeF(overlay_->width() / s, overlay_->height() / s);
+    if (CropUsed() && snapshot_->cropActive) {
         {
             WaitCursor hourglass;
-            source =
-                CutBitmap(bitmap_, CropCutRect(rec, size, overlay_->CropRectInPicture(), shown));
+            source = CutBitmap(bitmap_, CropCutRect(rec, size, snapshot_->crop, snapshot_->shown));
         }
         rec.ClipMargin = true;
-        rec.FlipClip = overlay_->FlipOrientation();
+        rec.FlipClip = snapshot_->flipped;
     } else {
         source = bitmap_;
     }

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -96,6 +98,7 @@ private:
     bool CropUsed() const;
     bool CropFlipped() const;
     TNEImageAttr CurrentAttr() const;
+    void TakeSnapshot();
     void UpdateTypeControls();
     void UpdateFileDisplay();
     void FitClicked();
@@ -108,6 +111,17 @@ private:
     QImage bitmap_;
     TNEImageModel *model_ = nullptr;
     TNEImageOverlay *overlay_ = nullptr;
+    // What Execute saves, read from the library and the overlay when it starts: a picture the
+    // view displays while the dialog is open (a page shown late, a preparation handed back)
+    // changes nothing of it.
+    struct Snapshot {
+        TNEImageAttr attr;
+        bool cropActive = false;
+        bool flipped = false;
+        TNERectF crop;  // the frame in the shown picture's units
+        TNESizeF shown; // the shown picture's size at zoom 1
+    };
+    std::optional<Snapshot> snapshot_;
     QString targetFolder_;
     QString targetName_;
     QString savedPath_;
