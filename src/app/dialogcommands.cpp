@@ -55,11 +55,15 @@ void TMainForm::OpenCommand(QObject *)
     locator.Form()->resize(largeDialogSize());
     locator.SetSortKey(model_->SortOrder());
     locator.SetExtensions(ImageExtensionList());
+    const TNESortOrder order = model_->SortOrder();
     const QString path = locator.Execute();
     // The sort order chosen in the dialog holds also when it was cancelled.
     model_->SetSortOrder(TNESortOrder(locator.SortKey()));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        if (model_->SortOrder() != order)
+            LibraryReordered();
         return;
+    }
     repaint();
     const int slash = int(path.lastIndexOf(QLatin1Char('/')));
     model_->Open(path.left(slash + 1));
@@ -122,20 +126,36 @@ void TMainForm::BrowseCommand(QObject *)
 
 void TMainForm::SaveCommand(QObject *)
 {
+    // What is written is the current picture, turned and rotated as it is shown: a page show
+    // that waits for queued presses runs now (not while the dialog is open), and a picture
+    // that is not held (stopped before it was shown) is shown again for the save.
+    if (showPending_)
+        ShowCurrentImage();
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    QImage bitmap = imageView_->SourceOf(model_->Folder(), attr);
+    if (bitmap.isNull() && !IsEmptyImageAttr(attr)) {
+        ShowCurrentImage();
+        bitmap = imageView_->SourceOf(model_->Folder(), attr);
+    }
+    const TNESortOrder order = model_->SortOrder();
     TNEImageSaverDlg dialog(this);
-    QImage bitmap;
-    imageView_->CopyLoaded(&bitmap);
     dialog.SetBitmap(bitmap);
     dialog.SetModel(model_.get());
     dialog.SetOverlay(imageView_->Overlay());
     const QString written = dialog.Execute();
-    if (written.isEmpty())
+    if (written.isEmpty()) {
+        // Save As may have sorted the library anew before it was cancelled.
+        if (model_->SortOrder() != order)
+            LibraryReordered();
         return;
-    TNEImageAttr attr;
-    model_->GetCurrentAttr(attr);
+    }
     model_->Refresh();
     model_->SelectByName(attr.FileName);
-    UpdateCommands();
-    if (imageView_->ForgetFile(written))
+    if (imageView_->ForgetFile(written)) {
+        UpdateCommands();
         ShowCurrentImage();
+    } else {
+        LibraryReordered();
+    }
 }

@@ -32,6 +32,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -173,15 +174,8 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     editBars_->ZoomBar()->OnChange = NotifyEvent(this, &TMainForm::ZoomChanged);
     imageView_->OnImageInfo = ImageInfoEvent(this, &TMainForm::ImageInfoChanged);
 
-    {
-        std::lock_guard guard(progressLock_);
-        prepareEnded_ = false;
-        progressActive_ = false;
-        progressPosition_ = 0;
-        progressMax_ = 0;
-    }
     SetIdleHandler([this](bool &done) { AppIdle(done); });
-    imageView_->OnProgress = [this](int position, int max, bool &stop) { ViewProgress(position, max, stop); };
+    imageView_->OnProgress = [this](int position, int max, bool &stop) { progress_.Report(position, max, stop); };
     imageView_->OnStarting = NotifyEvent(this, &TMainForm::ViewStarting);
     imageView_->OnNeedsRefresh = NotifyEvent(this, &TMainForm::ViewNeedsRefresh);
 
@@ -328,15 +322,27 @@ void TMainForm::ShowCurrentImage()
     int n = i + 1;
     if (n == lastShownIndex_)
         n = i - 1; // coming back from the next image: keep going backwards
-    if (i != lastShownIndex_) {
-        lastShownIndex_ = i;
-        imageView_->Overlay()->ResetOverlay(true);
-    }
+    lastShownIndex_ = i;
     TNEImageAttr attr;
     model_->GetCurrentAttr(attr);
+    // The crop frame, its check and the scroll point belong to one picture: another picture
+    // starts without them, whatever its index (an Open, a drop or the browser can land on
+    // another picture at the same index).
+    const QString path = IsEmptyImageAttr(attr) ? QString() : model_->Folder() + attr.FileName;
+    if (path != lastShownPath_ || path.isEmpty()) {
+        lastShownPath_ = path;
+        imageView_->Overlay()->ResetOverlay(true);
+    }
     setWindowTitle(IsEmptyImageAttr(attr) ? ProgramTitle() : ProgramTitle() + QStringLiteral(" - ") + attr.FileName);
     imageView_->ShowImage(model_->Folder(), attr);
+    ChooseNeighbour(n);
+}
 
+// The neighbour to prefetch once the shown picture is ready: index n, kept inside the library
+// (a picture at either end prefetches the one beside it).
+void TMainForm::ChooseNeighbour(int n)
+{
+    const int i = model_->CurrentIndex();
     const int count = model_->Count();
     if (n < 0 && i == 0)
         n = 1;
@@ -348,6 +354,19 @@ void TMainForm::ShowCurrentImage()
         neighbourAttr_ = neighbour;
         neighbourFolder_ = model_->Folder();
     }
+}
+
+// A new sort order without a new picture (a header click in a dialog that was then left): the
+// current picture moved, so the paging commands and the neighbour follow it.
+void TMainForm::LibraryReordered()
+{
+    lastShownIndex_ = model_->CurrentIndex();
+    UpdateCommands();
+    const TNEImageAttr before = neighbourAttr_;
+    ChooseNeighbour(lastShownIndex_ + 1);
+    const bool changed = !(neighbourAttr_.FileName == before.FileName && SameImageAttr(neighbourAttr_, before));
+    if (changed && !progress_.Active() && !showPending_ && !IsEmptyImageAttr(neighbourAttr_))
+        imageView_->PrefetchImage(neighbourFolder_, neighbourAttr_);
 }
 
 void TMainForm::ClearCommand(QObject *)
@@ -547,10 +566,7 @@ void TMainForm::ToggleInformation(QObject *)
 
 void TMainForm::StopPreparing(QObject *)
 {
-    {
-        std::lock_guard guard(progressLock_);
-        prepareEnded_ = true;
-    }
+    progress_.RequestStop();
     imageView_->StopAndClear();
 }
 
@@ -615,6 +631,19 @@ void TMainForm::FocusDefault()
     imageView_->setFocus(Qt::OtherFocusReason);
 }
 
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (startNotice_.isEmpty())
+        return;
+    // After the window is on screen, so that the message has an owner to stand in front of.
+    QTimer::singleShot(0, this, Guarded([this] {
+        const QString notice = std::exchange(startNotice_, QString());
+        if (!notice.isEmpty())
+            ReportMessage(notice, mkWarning, true);
+    }));
+}
+
 void TMainForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -670,12 +699,22 @@ void TMainForm::OpenParameter(const QString &parameter)
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
         model_->Open(TrueCasePath(path));
-    } else if (info.exists()) {
-        const QString full = TrueCasePath(path);
-        const int slash = int(full.lastIndexOf(QLatin1Char('/')));
-        model_->Open(full.left(slash + 1));
-        model_->SelectByName(full.mid(slash + 1));
+        return;
     }
+    const QString full = TrueCasePath(path);
+    const int slash = int(full.lastIndexOf(QLatin1Char('/')));
+    const QString folder = full.left(slash + 1);
+    // A picture that is gone (renamed, deleted since the shell listed it) still names its
+    // folder: the folder opens. Anything else that is missing opens nothing. Either way the
+    // user is told what was not found once the window is up.
+    if (!info.exists()) {
+        startNotice_ = QStringLiteral("File not found: \"%1\"").arg(full);
+        if (FormatOfFile(full) == ifNone || !QFileInfo(folder).isDir())
+            return;
+    }
+    model_->Open(folder);
+    if (info.exists())
+        model_->SelectByName(full.mid(slash + 1));
 }
 
 void TMainForm::OpenPath(const QString &path)
@@ -687,6 +726,8 @@ void TMainForm::OpenPath(const QString &path)
         model_->SetCurrent(0);
     UpdateCommands();
     ShowCurrentImage();
+    if (!startNotice_.isEmpty())
+        ReportMessage(std::exchange(startNotice_, QString()), mkWarning, true);
 }
 
 void TMainForm::OpenDropped(QObject *)
@@ -718,57 +759,24 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::ViewStarting(QObject *)
 {
-    std::lock_guard guard(progressLock_);
-    prepareEnded_ = false;
-    progressPosition_ = 0;
-    progressMax_ = 0;
-    progressActive_ = true;
-}
-
-void TMainForm::ViewProgress(int position, int max, bool &stop)
-{
-    std::lock_guard guard(progressLock_);
-    stop = stop || prepareEnded_;
-    if (stop) {
-        prepareEnded_ = true;
-        progressPosition_ = 0;
-        progressMax_ = 0;
-    } else {
-        progressPosition_ = position;
-        progressMax_ = max;
-    }
+    progress_.Start();
 }
 
 void TMainForm::AppIdle(bool &done)
 {
-    done = true;
-    bool prefetch = false;
-    int position = 0;
-    int max = 0;
-    {
-        std::lock_guard guard(progressLock_);
-        if (!progressActive_)
-            return;
-        if (prepareEnded_) {
-            progressActive_ = false;
-            prefetch = true;
-        } else {
-            done = false;
-            position = progressPosition_;
-            max = progressMax_;
-        }
-    }
-    // The strip and the view are touched outside the lock: the worker waits for nothing here.
-    toolStrip_->SetPosition(position);
-    toolStrip_->SetMax(max);
-    if (prefetch && !IsEmptyImageAttr(neighbourAttr_))
+    const ViewProgress::Poll poll = progress_.Take();
+    done = !poll.active || poll.ended;
+    if (!poll.active)
+        return;
+    toolStrip_->SetPosition(poll.position);
+    toolStrip_->SetMax(poll.max);
+    if (poll.ended && !IsEmptyImageAttr(neighbourAttr_))
         imageView_->PrefetchImage(neighbourFolder_, neighbourAttr_);
 }
 
 bool TMainForm::ProgressActive() const
 {
-    std::lock_guard guard(progressLock_);
-    return progressActive_;
+    return progress_.Active();
 }
 
 bool TMainForm::IsSettled() const

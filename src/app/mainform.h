@@ -4,6 +4,7 @@
 // follows the view's progress from the application's idle handler.
 #pragma once
 
+#include "app/viewprogress.h"
 #include "files/formats.h"
 #include "ui/actionlock.h"
 #include "ui/shortcut.h"
@@ -13,7 +14,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <mutex>
 
 class TNEActionController;
 class TNEActionView;
@@ -72,6 +72,10 @@ public:
     // view will ask for it); empty for a folder or anything else.
     static QString FileOfParameter(const QString &parameter);
 
+    // What the program parameter named and was not found (empty when all was found); the
+    // user is told once the window is shown.
+    const QString &StartNotice() const { return startNotice_; }
+
     // True once the shown picture is on screen and no preparation or prefetch is running.
     bool IsSettled() const;
 
@@ -101,6 +105,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -113,6 +118,8 @@ private:
     void FocusDefault();
     void UpdateCommands();
     void ShowCurrentImage();
+    void ChooseNeighbour(int index);
+    void LibraryReordered();
     void OpenCommandLine(const QStringList &parameters);
     void OpenParameter(const QString &parameter);
     void OpenDropped(QObject *sender);
@@ -121,7 +128,6 @@ private:
 
     void AppIdle(bool &done);
     void ViewStarting(QObject *sender);
-    void ViewProgress(int position, int max, bool &stop);
     void ViewNeedsRefresh(QObject *sender);
     void ImageInfoChanged(const TNEImageAttr &attr, int width, int height);
     void ViewClick(QObject *sender);
@@ -144,17 +150,15 @@ private:
     TNEImageView *imageView_ = nullptr;
     bool zoomActive_ = false;
     int lastShownIndex_ = -1;
+    QString lastShownPath_; // the picture the overlay belongs to
     TNEImageAttr neighbourAttr_;
     QString neighbourFolder_;
-    bool progressActive_ = false;
-    bool prepareEnded_ = false;
-    mutable std::mutex progressLock_;
-    int progressPosition_ = 0;
-    int progressMax_ = 0;
+    ViewProgress progress_;
 
     bool showPending_ = false; // a paging command's show waits for the presses queued behind it
     bool created_ = false;
     bool destroyed_ = false;
     QTimer liveResizeTimer_; // live resizing is off until resize events stop coming
     QString droppedPath_;
+    QString startNotice_; // what the command line named and was not found, told once shown
 };

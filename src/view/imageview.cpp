@@ -169,6 +169,8 @@ void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
         OnStarting(this);
     if (++pendingShows_ >= 2)
         clearForPendingShow();
+    requestFolder_ = folder;
+    requestName_ = attr.FileName;
     bool loaded = false;
     if (showFromPrevious(folder, attr, loaded) || showFromPrefetch(folder, attr))
         return;
@@ -433,6 +435,17 @@ void TNEImageView::CopyLoaded(QImage *bitmap) const
 {
     if (bitmap)
         *bitmap = loaded_;
+}
+
+QImage TNEImageView::SourceOf(const QString &folder, const TNEImageAttr &attr) const
+{
+    ORBEL_ASSERT_GUI_THREAD();
+    if (IsEmptyImageAttr(attr))
+        return QImage();
+    // While a request waits for its picture, workSource_ is its source (the job only reads it).
+    if (pendingShows_ > 0)
+        return folder == requestFolder_ && attr.FileName == requestName_ ? workSource_ : QImage();
+    return folder == folder_ && attr.FileName == attr_.FileName ? loaded_ : QImage();
 }
 
 // The transform job's hand-back: the job waits in its synchronous call meanwhile.

@@ -79,6 +79,10 @@ public:
     bool ForgetFile(const QString &path);
     // bitmap (when given) becomes a copy of the shown image's loaded picture.
     void CopyLoaded(QImage *bitmap) const;
+    // The loaded (unscaled) picture of folder + attr.FileName when the view holds it: that of
+    // the shown image, or that of the latest show request while it is being prepared; a null
+    // picture otherwise (another picture, a stopped request, a file that could not be read).
+    QImage SourceOf(const QString &folder, const TNEImageAttr &attr) const;
     // Asks for a new preparation (OnNeedsRefresh) when the shown picture no longer has the
     // size the view needs; nothing in zoom mode, without a picture, without live resizing or
     // while a picture is being displayed.
@@ -217,6 +221,8 @@ private:
     QImage previousResult_;
     FileStamp previousStamp_;
     int pendingShows_ = 0;
+    QString requestFolder_; // the latest show request, displayed or not
+    QString requestName_;
     QImage workSource_;
     FileStamp workStamp_; // of the file workSource_ was read from
     QImage workResult_;

@@ -16,6 +16,7 @@
 #include "view/picturebox.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QPushButton>
 #include <QDialog>
@@ -35,7 +36,13 @@ struct Folder {
         for (int i = 0; i < 3; ++i) {
             QImage picture(320 - 40 * i, 200, QImage::Format_RGB32);
             picture.fill(colours[i]);
-            picture.save(path() + QChar(u'a' + i) + QStringLiteral(".png"), "PNG");
+            const QString name = path() + QChar(u'a' + i) + QStringLiteral(".png");
+            picture.save(name, "PNG");
+            // Dated an hour apart, in the order of their names.
+            QFile file(name);
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(QDateTime::currentDateTime().addSecs(3600 * (i - 3)),
+                                 QFileDevice::FileModificationTime);
         }
     }
     QString path() const { return dir.path() + QLatin1Char('/'); }
@@ -223,3 +230,117 @@ TEST_F(DialogCommandsTest, BrowseChoosesAPictureAndSaveKeepsTheCurrentOne)
 }
 
 } // namespace
+
+namespace {
+
+// The colour at the middle of a written picture.
+QColor middleColour(const QString &path)
+{
+    const QImage picture(path);
+    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
+}
+
+} // namespace
+
+// Save writes the picture its name belongs to: pressed at once after End (the page show still
+// waits for queued presses), and after the preparation of that picture was stopped.
+TEST_F(DialogCommandsTest, SaveWritesTheCurrentPictureEvenBeforeItIsShown)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped before it was shown" : "saved before it was shown");
+        Folder pictures;
+        // The last picture is large and prepared in high quality: its preparation is still
+        // running when the stop comes.
+        QImage large(2400, 1800, QImage::Format_RGB32);
+        large.fill(Qt::blue);
+        ASSERT_TRUE(large.save(pictures.path() + QStringLiteral("c.png"), "PNG"));
+        auto form = make({pictures.path() + QStringLiteral("a.png")});
+        form->ImageView()->SetQuality(iqHigh);
+        form->Controller()->ExecuteShortCut(MakeShortCut(vkEnd));
+        if (stop) {
+            ASSERT_TRUE(testsupport::runLoopUntil([&] { return form->ImageView()->PendingShows() > 0; }));
+            QTest::keyClick(form.get(), Qt::Key_Backspace);
+            ASSERT_EQ(form->ImageView()->Attr().FileName, QStringLiteral("a.png")) << "c was shown before the stop";
+        }
+        int proposedWidth = 0;
+        run(*form, MakeShortCut(0x53, scCtrl), [&](QDialog *) {
+            auto *saver = form->findChild<TNEImageSaverDlg *>();
+            ASSERT_TRUE(saver);
+            proposedWidth = int(saver->WidthEdit()->Value());
+            saver->OkButton()->click();
+        });
+        const QString written = pictures.path() + QStringLiteral("c_v001.jpg");
+        ASSERT_TRUE(QFileInfo::exists(written));
+        EXPECT_EQ(proposedWidth, 2400);
+        EXPECT_EQ(QImage(written).size(), QSize(2400, 1800));
+        EXPECT_TRUE(near(middleColour(written), Qt::blue)) << middleColour(written).name().toStdString();
+    }
+}
+
+// A header click in a dialog that is then cancelled sorts the library anew: the paging
+// commands follow the current picture to its new place (Open, and Save As inside Save).
+TEST_F(DialogCommandsTest, CancelledDialogsThatSortedTheLibraryKeepThePagingCommandsTrue)
+{
+    Folder pictures;
+    auto form = make({pictures.path() + QStringLiteral("c.png")});
+    TNEActionController *c = form->Controller();
+    auto enabled = [&](void (TMainForm::*h)(QObject *)) { return c->IsActionEnabled(NotifyEvent(form.get(), h)); };
+    // Sorts by the given column of the locator's list by a click on its header.
+    auto sortBy = [](TNELocator *locator, int column) {
+        QHeaderView *header = locator->ListView()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    auto checkPaging = [&] {
+        const int index = form->Model()->CurrentIndex();
+        const int count = form->Model()->Count();
+        EXPECT_EQ(enabled(&TMainForm::FirstCommand), index > 0);
+        EXPECT_EQ(enabled(&TMainForm::PreviousCommand), index > 0);
+        EXPECT_EQ(enabled(&TMainForm::NextCommand), index < count - 1);
+        EXPECT_EQ(enabled(&TMainForm::LastCommand), index < count - 1);
+        // The neighbour is beside the current picture in the new order.
+        TNEImageAttr next;
+        form->Model()->GetAttr(index + 1 < count ? index + 1 : index - 1, next);
+        EXPECT_EQ(form->NeighbourAttr().FileName, next.FileName);
+    };
+    // By date ascending, c.png (written last) is the last; by name descending it is the first.
+    ASSERT_EQ(form->Model()->CurrentIndex(), 2);
+    run(*form, OpenKey, [&](QDialog *dialog) {
+        auto *locator = form->findChild<TNELocator *>();
+        ASSERT_TRUE(locator);
+        sortBy(locator, 0);
+        sortBy(locator, 0);
+        dialog->reject();
+    });
+    ASSERT_EQ(form->Model()->CurrentIndex(), 0);
+    checkPaging();
+
+    OnModal saveAs([&](QWidget *w) {
+        if (w->windowTitle() != QStringLiteral("Save Image As") || !w->isActiveWindow())
+            return false;
+        auto *locator = form->findChild<TNELocator *>();
+        EXPECT_TRUE(locator);
+        if (locator)
+            sortBy(locator, 0); // name ascending
+        static_cast<QDialog *>(w)->reject();
+        return true;
+    });
+    run(*form, MakeShortCut(0x53, scCtrl), [&](QDialog *dialog) {
+        auto *saver = form->findChild<TNEImageSaverDlg *>();
+        ASSERT_TRUE(saver);
+        saver->SaveAsButton()->click();
+        dialog->reject();
+    });
+    EXPECT_TRUE(saveAs.done());
+    ASSERT_EQ(form->Model()->CurrentIndex(), 2);
+    checkPaging();
+    c->ExecuteShortCut(MakeShortCut(vkPrior));
+    ASSERT_TRUE(settle(*form));
+    EXPECT_EQ(form->Model()->CurrentIndex(), 1);
+}

@@ -13,6 +13,7 @@
 #include "ui/splitter.h"
 #include "ui/windowbox.h"
 #include "view/editbars.h"
+#include "view/imageoverlay.h"
 #include "view/imageview.h"
 #include "view/picturebox.h"
 
@@ -292,15 +293,21 @@ TEST_F(MainFormTest, CommandLineOpensFoldersAndFiles)
         QString parameter;
         int count;
         QString selected;
+        QString notice; // what the user is told was not found
     };
     const QString folder = pictures.dir.path();
     const Case cases[] = {
-        {folder, 3, QStringLiteral("a.png")},                    // no trailing "/"
-        {folder + QStringLiteral("/"), 3, QStringLiteral("a.png")},
-        {pictures.path(2), 3, QStringLiteral("c.png")},
-        {folder + QStringLiteral("/missing.png"), 0, QString()},
-        {folder + QStringLiteral("/empty"), 0, QString()},
-        {QStringLiteral(" ") + pictures.path(1) + QStringLiteral(" "), 3, QStringLiteral("b.png")},
+        {folder, 3, QStringLiteral("a.png"), {}}, // no trailing "/"
+        {folder + QStringLiteral("/"), 3, QStringLiteral("a.png"), {}},
+        {pictures.path(2), 3, QStringLiteral("c.png"), {}},
+        // A picture that is gone opens its folder.
+        {folder + QStringLiteral("/missing.png"), 3, QStringLiteral("a.png"),
+         QStringLiteral("File not found: \"%1/missing.png\"").arg(folder)},
+        {folder + QStringLiteral("/empty"), 0, QString(), {}},
+        {folder + QStringLiteral("/gone"), 0, QString(), QStringLiteral("File not found: \"%1/gone\"").arg(folder)},
+        {folder + QStringLiteral("/gone/a.png"), 0, QString(),
+         QStringLiteral("File not found: \"%1/gone/a.png\"").arg(folder)},
+        {QStringLiteral(" ") + pictures.path(1) + QStringLiteral(" "), 3, QStringLiteral("b.png"), {}},
     };
     for (const Case &c : cases) {
         auto form = make({c.parameter}, false);
@@ -308,7 +315,37 @@ TEST_F(MainFormTest, CommandLineOpensFoldersAndFiles)
         EXPECT_EQ(shownName(*form), c.selected) << c.parameter.toStdString();
         EXPECT_EQ(form->windowTitle(), c.selected.isEmpty() ? QStringLiteral("Orbel") : QStringLiteral("Orbel - ") + c.selected);
         EXPECT_EQ(form->Informer()->Attr().FileName, c.selected);
+        EXPECT_EQ(form->StartNotice(), c.notice) << c.parameter.toStdString();
     }
+
+    // Once the window is shown, the user reads what was not found.
+    ModalAnswer answer(QMessageBox::Ok);
+    auto form = make({folder + QStringLiteral("/missing.png")});
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return answer.seen(); }));
+    EXPECT_EQ(answer.text(), QStringLiteral("File not found: \"%1/missing.png\"").arg(folder));
+    EXPECT_EQ(answer.icon(), QMessageBox::Warning);
+    EXPECT_TRUE(form->StartNotice().isEmpty());
+}
+
+// The crop frame, its check and the scroll point belong to the picture they were made on:
+// another picture at the same index starts without them.
+TEST_F(MainFormTest, AnotherPictureAtTheSameIndexStartsWithoutTheCropFrame)
+{
+    PictureFolder first(2);
+    PictureFolder second(2);
+    auto form = make({first.path(0)});
+    key(*form, Qt::Key_F2); // zoom: the crop tools
+    TNEImageOverlay *overlay = form->ImageView()->Overlay();
+    overlay->SetCropActive(true);
+    ASSERT_TRUE(overlay->CropActive());
+    // The same picture shown again (a quarter turn) keeps the frame.
+    key(*form, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(overlay->CropActive());
+    form->OpenPath(second.path(0));
+    ASSERT_TRUE(settle(*form));
+    ASSERT_EQ(form->Model()->CurrentIndex(), 0);
+    EXPECT_EQ(form->Model()->Folder(), second.folder());
+    EXPECT_FALSE(overlay->CropActive());
 }
 
 TEST_F(MainFormTest, KeysReachTheWindowFirst)

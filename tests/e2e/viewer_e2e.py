@@ -206,6 +206,51 @@ def shows(viewer, title, colour, turned=False):
     return (min(c[0], p[0]), min(c[1], p[1]), max(c[2], p[2]), max(c[3], p[3]))
 
 
+def bmp_middle(path):
+    """The (r, g, b) at the middle of a 24-bit BMP file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    bpp, = struct.unpack_from("<H", data, 28)
+    if bpp != 24:
+        return None
+    stride = (width * 3 + 3) // 4 * 4
+    row = abs(height) // 2
+    b, g, r = data[offset + row * stride + (width // 2) * 3:][:3]
+    return (r, g, b)
+
+
+def near(a, b, tolerance=30):
+    return a is not None and all(abs(a[i] - b[i]) <= tolerance for i in range(3))
+
+
+def save_before_shown(display, work):
+    """Save right after paging, before the new picture is on screen, and after stopping its
+    preparation: the file written under a picture's name holds that picture's pixels."""
+    folder = os.path.join(work, "large")
+    os.mkdir(folder)
+    for day, (name, colour) in enumerate((("a.bmp", RED), ("b.bmp", BLUE), ("c.bmp", GREEN)), 1):
+        path = os.path.join(folder, name)
+        write_bmp(path, 4000, 3000, colour, colour)
+        dated(path, day)
+    for keys, written in (("End ctrl+s", "c_v001.bmp"), ("End BackSpace ctrl+s", "c_v002.bmp")):
+        v = Viewer(display, [os.path.join(folder, "a.bmp")])
+        v.xdo("key", "--clearmodifiers", *keys.split())
+        check(v.wait_dialog("Save Image"), "%s shows the save dialog" % keys)
+        v.xdo("key", "Up")  # the type list has the focus: from JPEG to BMP
+        v.xdo("key", "Return")
+        check(v.wait_dialog("Save Image", present=False, limit=60), "%s: Enter saves" % keys)
+        path = os.path.join(folder, written)
+        eventually(lambda: os.path.exists(path), limit=60)
+        check(os.path.exists(path), "%s: %s was written" % (keys, written))
+        if os.path.exists(path):
+            colour = bmp_middle(path)
+            check(near(colour, GREEN), "%s: %s holds c's green pixels (got %s)" % (keys, written, colour))
+        v.xdo("key", "Escape")
+        check(v.wait_exit() == 0, "%s: Esc ends the program" % keys)
+
+
 def start_xvfb():
     r, w = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -443,6 +488,7 @@ def main():
         check(status == 0, "Esc ends the program with status 0 (got %s)" % status)
 
         folder_with_semicolon(display, work)
+        save_before_shown(display, work)
 
         # Started on one file, on a missing path and on an empty folder.
         v = Viewer(display, [os.path.join(folder, "blue.bmp")])
@@ -451,6 +497,11 @@ def main():
         check(v.wait_exit() == 0, "Esc after starting on a file")
         for args, what in (([os.path.join(work, "missing.png")], "a missing path"), ([empty], "an empty folder")):
             v = Viewer(display, args)
+            if what == "a missing path":
+                # The user is told what was not found; its folder holds no picture.
+                check(v.wait_dialog("Warning"), "a missing path: a warning names it")
+                v.xdo("key", "Return")
+                check(v.wait_dialog("Warning", present=False), "a missing path: Enter closes the warning")
             check(eventually(lambda: v.title() == "Orbel"), "%s: the title alone (got %r)" % (what, v.title()))
             check(v.screen().box(PURPLE) is None, "%s: no picture" % what)
             v.xdo("key", "Escape")
