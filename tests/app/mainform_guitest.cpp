@@ -320,7 +320,8 @@ TEST_F(MainFormTest, CommandLineOpensFoldersAndFiles)
 
     // Once the window is shown, the user reads what was not found.
     ModalAnswer answer(QMessageBox::Ok);
-    auto form = make({folder + QStringLiteral("/missing.png")});
+    auto form = make({folder + QStringLiteral("/missing.png")}, false);
+    form->show();
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return answer.seen(); }));
     EXPECT_EQ(answer.text(), QStringLiteral("File not found: \"%1/missing.png\"").arg(folder));
     EXPECT_EQ(answer.icon(), QMessageBox::Warning);
