@@ -500,6 +500,9 @@ def main():
             if what == "a missing path":
                 # The user is told what was not found; its folder holds no picture.
                 check(v.wait_dialog("Warning"), "a missing path: a warning names it")
+                box = v.xdo("search", "--onlyvisible", "--name", "^Warning$", check=False).split()
+                if box:
+                    v.xdo("windowfocus", "--sync", box[0], check=False)
                 v.xdo("key", "Return")
                 check(v.wait_dialog("Warning", present=False), "a missing path: Enter closes the warning")
             check(eventually(lambda: v.title() == "Orbel"), "%s: the title alone (got %r)" % (what, v.title()))
