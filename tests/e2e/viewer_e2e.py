@@ -251,6 +251,82 @@ def save_before_shown(display, work):
         check(v.wait_exit() == 0, "%s: Esc ends the program" % keys)
 
 
+FRAME_LIGHT = (208, 216, 224)  # the crop frame's inner line
+
+
+def jpeg_size(path):
+    """(width, height) from a JPEG's first frame header, or None."""
+    with open(path, "rb") as f:
+        data = f.read()
+    i = 2
+    while i + 9 < len(data):
+        if data[i] != 0xFF:
+            return None
+        marker, length = data[i + 1], struct.unpack(">H", data[i + 2:i + 4])[0]
+        if marker in (0xC0, 0xC1, 0xC2):
+            height, width = struct.unpack(">HH", data[i + 5:i + 9])
+            return width, height
+        i += 2 + length
+    return None
+
+
+def frame_box(screen, area):
+    """The bounding box of the crop frame's light line inside area (left, top, right, bottom)."""
+    xs, ys = [], []
+    for y in range(area[1], area[3] + 1):
+        for x in range(area[0], area[2] + 1):
+            p = screen.at(x, y)
+            if all(abs(p[i] - FRAME_LIGHT[i]) <= 6 for i in range(3)):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 20:
+        return None
+    return (min(xs), min(ys), max(xs), max(ys))
+
+
+def crop_frame_outlives_overtaken_shows(display, work):
+    """Zoom mode, crop on, then the picture is asked for twice before the first request is on
+    screen (two quick quarter turns): the frame stays, and saving writes the framed part."""
+    folder = os.path.join(work, "crop")
+    os.mkdir(folder)
+    # Large enough that a turn takes longer than the gap between two key presses.
+    write_bmp(os.path.join(folder, "red.bmp"), 3000, 1800, RED, PURPLE)
+    v = Viewer(display, [folder])
+    shows(v, "Orbel - red.bmp", RED)
+    v.key("F2")
+    # Zoom 1.0: the picture fills the view, along whose left and top edges the edit bars lie;
+    # the tool bar's first button (Crop) is beside the view's top-left corner.
+    red = eventually(lambda: v.screen().box(RED))
+    check(red is not None, "zoom mode shows the picture")
+    if red is None:
+        v.proc.kill()
+        v.wait_exit()
+        return
+    view = (red[0], red[1], v.screen().width - 1, v.screen().height - 1)
+    v.click(red[0] - 14, red[1] + 14)
+    frame = eventually(lambda: frame_box(v.screen(), view))
+    check(frame is not None, "Crop shows the crop frame")
+    v.xdo("key", "--clearmodifiers", "--delay", "0", "ctrl+t", "ctrl+t")
+    v.settle()
+    after = frame_box(v.screen(), view)
+    check(after is not None and frame is not None and
+          abs((after[2] - after[0]) - (frame[2] - frame[0])) <= 2 and
+          abs((after[3] - after[1]) - (frame[3] - frame[1])) <= 2,
+          "two quick turns keep the crop frame (before %s, after %s)" % (frame, after))
+    # A frame that lost its size leaves nothing to save ("The picture is empty").
+    v.xdo("key", "--clearmodifiers", "ctrl+s")
+    check(v.wait_dialog("Save Image"), "Ctrl+S shows the save dialog")
+    v.xdo("key", "Return")
+    check(v.wait_dialog("Save Image", present=False, limit=60), "Enter saves and closes the save dialog")
+    written = os.path.join(folder, "red_v001.jpg")
+    eventually(lambda: os.path.exists(written))
+    size = jpeg_size(written) if os.path.exists(written) else None
+    check(size is not None and size[0] > 0 and size[1] > 0,
+          "the framed part was written (%s: %s)" % (written, size))
+    v.xdo("key", "Escape")
+    check(v.wait_exit() == 0, "Esc after cropping")
+
+
 def start_xvfb():
     r, w = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -509,6 +585,8 @@ def main():
             check(v.screen().box(PURPLE) is None, "%s: no picture" % what)
             v.xdo("key", "Escape")
             check(v.wait_exit() == 0, "%s: Esc ends the program with status 0" % what)
+
+        crop_frame_outlives_overtaken_shows(display, work)
     finally:
         xvfb.terminate()
         xvfb.wait()
