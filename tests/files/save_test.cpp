@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -213,7 +215,8 @@ TEST_F(SaveImageTest, SavingOverTheCachedFileClosesItFirst)
 }
 
 // A save that fails part-way leaves the file it would have replaced exactly as it was, and
-// no temporary file behind.
+// no temporary file behind; its error names the file and the system's reason (a full disk
+// says "No space left on device" the same way).
 TEST_F(SaveImageTest, FailedWriteKeepsTheOldFile)
 {
     const QByteArray old("the old content");
@@ -225,10 +228,18 @@ TEST_F(SaveImageTest, FailedWriteKeepsTheOldFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.write(c.name, old);
-        {
+        QString message;
+        int code = 0;
+        try {
             const FileSizeLimit limit(4096);
-            EXPECT_THROW(save(large, c.format, path), ImageFileError);
+            save(large, c.format, path);
+        } catch (const ImageFileError &error) {
+            message = error.message();
+            code = error.systemError();
         }
+        EXPECT_EQ(message.toStdString(),
+                  QStringLiteral("Cannot write \"%1\": File too large").arg(path).toStdString());
+        EXPECT_EQ(code, EFBIG);
         EXPECT_EQ(contentOf(path), old);
     }
     EXPECT_EQ(entriesOf(dir.path()), QStringList({"keep.bmp", "keep.jpg", "keep.png"}));
@@ -246,4 +257,25 @@ TEST_F(SaveImageTest, FailuresBeforeWritingKeepTheOldFile)
     EXPECT_THROW(save(picture, ifPng, dir.file("folder.png")), ImageFileError);
     EXPECT_TRUE(QFileInfo(dir.file("folder.png")).isDir());
     EXPECT_EQ(entriesOf(dir.path()), QStringList({"folder.png", "keep.bmp"}));
+}
+
+// The new file takes the place of the old one with the old one's permissions, and a save over
+// a symbolic link replaces the file it links to, keeping the link.
+TEST_F(SaveImageTest, SaveKeepsPermissionsAndLinks)
+{
+    const QString path = dir.write("kept.png", "old");
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    save(picture, ifPng, path);
+    const QFile::Permissions ownerGroupOther(0x7077);
+    EXPECT_EQ(QFileInfo(path).permissions() & ownerGroupOther,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QString link = dir.file("link.png");
+    ASSERT_TRUE(QFile::link(path, link));
+    save(gradient(5, 4), ifPng, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QImage saved;
+    ImageHandler().LoadImage(path, saved);
+    EXPECT_EQ(saved.size(), QSize(5, 4));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"kept.png", "link.png"}));
 }

@@ -11,8 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using testsupport::comparePictures;
 using testsupport::randomPicture;
@@ -25,9 +29,20 @@ struct CliResult {
     QString err;
 };
 
-CliResult cli(const QStringList &args)
+CliResult cli(const QStringList &args, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     QProcess p;
+    // In the child, before the command starts: the file-size limit, and the signal a write
+    // beyond it raises back at its default (ending the process), as a shell leaves it.
+    p.setChildProcessModifier([fileSizeLimit] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
     p.start(QStringLiteral(ORBEL_CLI), QStringList{"transform"} + args);
     EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
@@ -209,6 +224,21 @@ TEST(TransformCommand, FileErrorsNameTheFileAndExitWithOne)
         EXPECT_TRUE(hasLine(r.err, "orbel-cli: " + c.file + ": ")) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir.file("out.png")));
     }
+}
+
+// Under a file-size limit (prlimit --fsize, ulimit -f) a write beyond it fails like any other:
+// the command says which file and why and exits 1, leaving no file, whole or partial.
+TEST(TransformCommand, WriteBeyondTheFileSizeLimitIsAnErrorNotTheEnd)
+{
+    TempDir dir;
+    const QString in = writeSource(dir, "in.png", randomPicture(300, 200, 4));
+    const QString out = dir.file("out.bmp"); // 180 kB, beyond the limit
+    const CliResult r = cli({in, out}, 20000);
+    EXPECT_EQ(r.exitCode, 1) << "ended by a signal, or no error";
+    EXPECT_TRUE(
+        hasLine(r.err, "orbel-cli: " + out + ": Cannot write \"" + out + "\": File too large"))
+        << r.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"in.png"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -32,6 +33,9 @@ int usageError(const QString &message)
 
 int main(int argc, char **argv)
 {
+    // A write beyond the file-size limit (ulimit -f) then fails with "File too large" and is
+    // reported as a failed write, instead of the signal ending the command without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Pictures, codecs and the library need no windowing system: a core application object
     // starts in a fraction of the time a GUI one takes.
     QCoreApplication app(argc, argv);
