@@ -155,9 +155,64 @@ void raiseQtAllocationLimit()
     });
 }
 
+// Hands Qt's reader the file through a cancel check: reads ask it once per CheckEvery bytes
+// (Qt reads a row at a time, or byte by byte in run-length data), and once it answers true
+// every read fails, so the reader gives up at its next row. Unbuffered: the file below has
+// its own buffer. Positions count from where the file starts in the device.
+class CancellableReader : public QIODevice {
+public:
+    CancellableReader(QIODevice *file, const CancelCheck &cancelled)
+        : file_(file), start_(file->pos()), cancelled_(cancelled)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool Stopped() const { return stopped_; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return file_->size() - start_; }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_->seek(start_ + pos); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        unchecked_ += maxSize;
+        if (unchecked_ >= CheckEvery) {
+            unchecked_ = 0;
+            stopped_ = stopped_ || IsLoadCancelled(cancelled_);
+        }
+        return stopped_ ? -1 : file_->read(data, maxSize);
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 CheckEvery = 16 * 1024;
+    QIODevice *file_;
+    qint64 start_;
+    const CancelCheck &cancelled_;
+    qint64 unchecked_ = CheckEvery; // the first read asks
+    bool stopped_ = false;
+};
+
+QImage readPixels(QIODevice *device, const BmpHeader &h, const CancelCheck &cancelled)
+{
+    CancellableReader file(device, cancelled);
+    QImageReader reader(&file, "bmp");
+    // Qt decodes into a bitmap handed to it when size and format match; given one of huge
+    // pages, the first touch of the pixel memory no longer costs more than the decoding.
+    QImage image;
+    const QImage::Format format = reader.imageFormat();
+    if (format != QImage::Format_Invalid && reader.size() == QSize(int(h.width), int(h.height)))
+        image = NewImageBuffer(int(h.width), int(h.height), format);
+    const bool read = reader.read(&image);
+    if (file.Stopped())
+        throw LoadCancelledError();
+    if (!read)
+        throw ImageDecodeError(QStringLiteral("BMP: %1").arg(reader.errorString()));
+    return image;
+}
+
 } // namespace
 
-QImage DecodeBmp(QIODevice *device)
+QImage DecodeBmp(QIODevice *device, const CancelCheck &cancelled)
 {
     const BmpHeader h = readHeader(device);
     if (h.width <= 0 || h.height <= 0)
@@ -166,16 +221,7 @@ QImage DecodeBmp(QIODevice *device)
     checkPixelData(h, device->size());
     checkRleData(h, device);
     raiseQtAllocationLimit();
-    QImageReader reader(device, "bmp");
-    // Qt decodes into a bitmap handed to it when size and format match; given one of huge
-    // pages, the first touch of the pixel memory no longer costs more than the decoding.
-    QImage image;
-    const QImage::Format format = reader.imageFormat();
-    if (format != QImage::Format_Invalid && reader.size() == QSize(int(h.width), int(h.height)))
-        image = NewImageBuffer(int(h.width), int(h.height), format);
-    if (!reader.read(&image))
-        throw ImageDecodeError(QStringLiteral("BMP: %1").arg(reader.errorString()));
-    return image;
+    return readPixels(device, h, cancelled);
 }
 
 void EncodeBmp(const QImage &bitmap, QIODevice *device)

@@ -2,6 +2,8 @@
 // on the header first.
 #pragma once
 
+#include "files/loadcancel.h"
+
 #include <QImage>
 
 class QIODevice;
@@ -11,7 +13,9 @@ class QIODevice;
 // (uncompressed or run-length encoded) ends before the picture is complete raises
 // ImageDecodeError; one beyond the size limits raises
 // ImageTooLargeError, before any pixel memory is allocated. The format is Qt's choice.
-QImage DecodeBmp(QIODevice *device);
+// cancelled is asked before each read of the pixel data (a row, or a block of run-length
+// data); when it answers true the decode stops with LoadCancelledError.
+QImage DecodeBmp(QIODevice *device, const CancelCheck &cancelled = {});
 
 // Writes bitmap as a BMP file to device. Raises ImageEncodeError when bitmap is null or the
 // writer fails.

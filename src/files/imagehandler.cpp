@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -108,11 +109,15 @@ QFile *requireStream(TNEImageStreamer &streamer, const QString &fileName)
 }
 
 // Reads the whole file from its start into target (of at least its size); the bytes read.
-qint64 readInto(QFile *stream, char *target, qint64 size)
+// With a cancel check the file is read in parts, the check asked before each.
+qint64 readInto(QFile *stream, char *target, qint64 size, const CancelCheck &cancelled = {})
 {
+    constexpr qint64 PartSize = 8 << 20;
     qint64 done = 0;
     while (done < size) {
-        const qint64 n = stream->read(target + done, size - done);
+        CheckLoadCancelled(cancelled);
+        const qint64 n =
+            stream->read(target + done, cancelled ? std::min(size - done, PartSize) : size - done);
         if (n < 0)
             failRead(stream);
         if (n == 0)
@@ -129,29 +134,29 @@ struct FileContent {
     qint64 size = 0;
 };
 
-FileContent readWhole(QFile *stream)
+FileContent readWhole(QFile *stream, const CancelCheck &cancelled)
 {
     const qint64 size = stream->size();
     if (size < 0)
         failRead(stream);
     FileContent content{LargeArray<char>(size_t(size)), 0};
-    content.size = readInto(stream, content.bytes.data(), size);
+    content.size = readInto(stream, content.bytes.data(), size, cancelled);
     return content;
 }
 
-QImage loadBitmap(const QString &fileName)
+QImage loadBitmap(const QString &fileName, const CancelCheck &cancelled)
 {
     TNEImageStreamer streamer(fileName); // stays open as the cached stream
-    return DecodeBmp(requireStream(streamer, fileName));
+    return DecodeBmp(requireStream(streamer, fileName), cancelled);
 }
 
 // The file's bytes, read under the file lock; decoding them needs no lock.
-FileContent readJpegOrPng(const QString &fileName)
+FileContent readJpegOrPng(const QString &fileName, const CancelCheck &cancelled)
 {
     std::lock_guard guard(ImageFileLock());
     TNEImageStreamer streamer(fileName);
     streamer.CloseOnFree = true;
-    return readWhole(requireStream(streamer, fileName));
+    return readWhole(requireStream(streamer, fileName), cancelled);
 }
 
 void writeEncoded(const QString &target, const QByteArray &encoded)
@@ -267,7 +272,8 @@ QFile *TNEImageStreamer::Stream()
 
 TNEImageHandler::~TNEImageHandler() = default;
 
-void TNEImageHandler::LoadImage(const QString &fileName, QImage &bitmap)
+void TNEImageHandler::LoadImage(const QString &fileName, QImage &bitmap,
+                                const CancelCheck &cancelled)
 {
     const TNEImageFormat format = FormatOfFile(fileName);
     if (format == ifVideo) {
@@ -283,13 +289,14 @@ void TNEImageHandler::LoadImage(const QString &fileName, QImage &bitmap)
         return;
     if (format == ifBitmap) {
         std::lock_guard guard(ImageFileLock());
-        bitmap = loadBitmap(fileName);
+        bitmap = loadBitmap(fileName, cancelled);
         return;
     }
     // Only the reading holds the file lock: a long decode does not keep the other threads
     // (or the user-interface thread reading a file's camera data) from their files.
-    const FileContent data = readJpegOrPng(fileName);
-    bitmap = format == ifJpeg ? DecodeJpeg(data.bytes.data(), data.size) : DecodePng(data.bytes.data(), data.size);
+    const FileContent data = readJpegOrPng(fileName, cancelled);
+    bitmap = format == ifJpeg ? DecodeJpeg(data.bytes.data(), data.size, cancelled)
+                              : DecodePng(data.bytes.data(), data.size, cancelled);
 }
 
 void TNEImageHandler::SaveImage(const QImage &bitmap, TNEImageFormat format, const QString &fileName,

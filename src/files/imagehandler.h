@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/object.h"
 #include "files/formats.h"
+#include "files/loadcancel.h"
 #include "files/meta.h"
 
 #include <QByteArray>
@@ -49,8 +50,10 @@ public:
     // with transparency, Format_BGR888 or Format_Grayscale8 for other PNGs, and Qt's choice for
     // BMPs. A video clip gives its first frame, or leaves bitmap as it was when no frame can be
     // captured. A file whose extension is not an image format gives a null bitmap. On any
-    // error bitmap becomes null and the error is raised again.
-    void LoadImage(const QString &fileName, QImage &bitmap);
+    // error bitmap becomes null and the error is raised again. cancelled is asked while the
+    // file is read and every few rows of the decode (not while a clip's frame is captured);
+    // when it answers true the load stops there with LoadCancelledError.
+    void LoadImage(const QString &fileName, QImage &bitmap, const CancelCheck &cancelled = {});
 
     // Writes bitmap as a file of format (ifBitmap, ifJpeg or ifPng) under fileName, whose
     // extension is first corrected to the format's. Nothing happens when the folder of

@@ -50,15 +50,27 @@ void emitMessage(j_common_ptr cinfo, int level)
         jumpOnError(cinfo);
 }
 
-void limitScans(j_common_ptr cinfo)
+// libjpeg calls its progress monitor before each group of output rows (8 or 16) and, for a
+// progressive file, before each row of blocks of every scan it reads: the place to stop a
+// decode that is no longer wanted, and to refuse endless scans.
+struct JpegProgress {
+    jpeg_progress_mgr pub;
+    const CancelCheck *cancelled;
+    bool stopped;
+};
+
+void watchProgress(j_common_ptr cinfo)
 {
-    if (cinfo->is_decompressor) {
-        auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
-        if (d->input_scan_number > MaxScans) {
-            auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
-            std::snprintf(err->message, sizeof err->message, "Too many scans in progressive JPEG");
-            longjmp(err->jump, 1);
-        }
+    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
+    auto *progress = reinterpret_cast<JpegProgress *>(cinfo->progress);
+    if (IsLoadCancelled(*progress->cancelled)) {
+        progress->stopped = true;
+        longjmp(err->jump, 1);
+    }
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans) {
+        std::snprintf(err->message, sizeof err->message, "Too many scans in progressive JPEG");
+        longjmp(err->jump, 1);
     }
 }
 
@@ -87,7 +99,7 @@ enum class DecodeStep { Done, LibraryError, TooLarge, NoMemory };
 struct JpegDecoder {
     jpeg_decompress_struct cinfo{};
     JpegErrorManager err{};
-    jpeg_progress_mgr progress{};
+    JpegProgress progress{};
     bool created = false;
     QImage image;
     std::vector<JSAMPROW> rows;
@@ -172,8 +184,8 @@ DecodeStep runDecoder(JpegDecoder &d, const char *data, qsizetype size)
         return DecodeStep::LibraryError;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
-    d.progress.progress_monitor = limitScans;
-    d.cinfo.progress = &d.progress;
+    d.progress.pub.progress_monitor = watchProgress;
+    d.cinfo.progress = &d.progress.pub;
     jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char *>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&d.cinfo, TRUE);
     if (tooLarge(d.cinfo))
@@ -246,11 +258,12 @@ bool runEncoder(JpegEncoder &e, const QImage &source, int quality)
 
 } // namespace
 
-QImage DecodeJpeg(const char *data, qsizetype size)
+QImage DecodeJpeg(const char *data, qsizetype size, const CancelCheck &cancelled)
 {
     if (size <= 0)
         throw ImageDecodeError(QStringLiteral("JPEG: Empty file"));
     JpegDecoder decoder;
+    decoder.progress.cancelled = &cancelled;
     installErrorManager(decoder.err);
     decoder.cinfo.err = &decoder.err.pub;
     switch (runDecoder(decoder, data, size)) {
@@ -263,6 +276,8 @@ QImage DecodeJpeg(const char *data, qsizetype size)
     case DecodeStep::LibraryError:
         break;
     }
+    if (decoder.progress.stopped)
+        throw LoadCancelledError();
     raiseError(decoder.err);
 }
 

@@ -73,7 +73,10 @@ size_t completeChunksBeforeImageData(const png_byte *data, size_t size)
     return size;
 }
 
-enum class DecodeStep { Done, LibraryError, TooLarge, NoMemory };
+enum class DecodeStep { Done, LibraryError, TooLarge, NoMemory, Cancelled };
+
+// How many rows are read between two questions to the cancel check.
+constexpr png_uint_32 RowsPerCancelCheck = 16;
 
 struct PngDecoder {
     png_structp png = nullptr;
@@ -81,6 +84,7 @@ struct PngDecoder {
     PngErrorState error;
     MemoryReader reader{};
     bool keepPixels = true;
+    const CancelCheck *cancelled = nullptr;
     QImage image;
     std::vector<png_bytep> rows;
     std::vector<png_byte> scratch;
@@ -124,15 +128,19 @@ QImage::Format chooseOutput(png_structp png, png_infop info)
     return QImage::Format_ARGB32;
 }
 
-void readPixels(PngDecoder &d, int passes, png_uint_32 height)
+// Row by row, as png_read_image does (an interlaced picture is read once per pass, each pass
+// filling in its pixels of every row), asking the cancel check every few rows. False when
+// the check stopped the decode.
+bool readPixels(PngDecoder &d, int passes, png_uint_32 height)
 {
-    if (d.keepPixels) {
-        png_read_image(d.png, d.rows.data());
-        return;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (y % RowsPerCancelCheck == 0 && IsLoadCancelled(*d.cancelled))
+                return false;
+            png_read_row(d.png, d.keepPixels ? d.rows[y] : d.scratch.data(), nullptr);
+        }
     }
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(d.png, d.scratch.data(), nullptr);
+    return true;
 }
 
 // Every libpng call of a decode; only trivially destructible locals, since a libpng error
@@ -165,18 +173,20 @@ DecodeStep runDecoder(PngDecoder &d)
         for (png_uint_32 y = 0; y < height; ++y)
             d.rows[y] = d.image.scanLine(int(y));
     }
-    readPixels(d, passes, height);
+    if (!readPixels(d, passes, height))
+        return DecodeStep::Cancelled;
     // The chunks after the image data are not read: every pixel is in, and damage behind it
     // must not cost a picture that decoded completely.
     return DecodeStep::Done;
 }
 
-QImage decode(const char *data, qsizetype size, bool keepPixels)
+QImage decode(const char *data, qsizetype size, bool keepPixels, const CancelCheck &cancelled)
 {
     if (!data || size <= 0)
         throw ImageDecodeError(QStringLiteral("PNG: Empty file"));
     PngDecoder d;
     d.keepPixels = keepPixels;
+    d.cancelled = &cancelled;
     const auto *bytes = reinterpret_cast<const png_byte *>(data);
     d.reader = MemoryReader{bytes, completeChunksBeforeImageData(bytes, size_t(size))};
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.error, recordError, ignoreWarning);
@@ -191,6 +201,7 @@ QImage decode(const char *data, qsizetype size, bool keepPixels)
         throw ImageTooLargeError();
     case DecodeStep::NoMemory:
         throw ImageDecodeError(QStringLiteral("PNG: Not enough memory for the picture"));
+    case DecodeStep::Cancelled: throw LoadCancelledError();
     case DecodeStep::LibraryError:
         break;
     }
@@ -304,14 +315,14 @@ QByteArray findCreationTimeText(const QByteArray &file)
 
 } // namespace
 
-QImage DecodePng(const char *data, qsizetype size)
+QImage DecodePng(const char *data, qsizetype size, const CancelCheck &cancelled)
 {
-    return decode(data, size, true);
+    return decode(data, size, true, cancelled);
 }
 
 void VerifyPng(const char *data, qsizetype size)
 {
-    decode(data, size, false);
+    decode(data, size, false, {});
 }
 
 QByteArray EncodePng(const PngImage &png)

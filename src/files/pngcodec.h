@@ -2,6 +2,7 @@
 // picture's camera date.
 #pragma once
 
+#include "files/loadcancel.h"
 #include "files/meta.h"
 
 #include <QByteArray>
@@ -28,8 +29,9 @@ struct PngImage {
 // the alpha kept, other grey pictures Format_Grayscale8, other colour pictures
 // Format_BGR888; 16-bit samples are scaled to 8 bits. The header is checked against the size
 // limits before pixel memory is allocated. Raises ImageTooLargeError, or ImageDecodeError
-// for a corrupt, truncated or empty stream.
-QImage DecodePng(const char *data, qsizetype size);
+// for a corrupt, truncated or empty stream. cancelled is asked every 16 rows (of each pass of
+// an interlaced picture); when it answers true the decode stops with LoadCancelledError.
+QImage DecodePng(const char *data, qsizetype size, const CancelCheck &cancelled = {});
 
 // Decodes the whole picture as DecodePng does, row by row into one scratch row, to learn
 // whether the stream is a decodable PNG without holding its pixels. Raises as DecodePng.

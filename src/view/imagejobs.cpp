@@ -91,8 +91,14 @@ void TNEPrefetchImageThread::Execute()
         return;
     // A clip whose frame cannot be captured leaves the bitmap it is given as it was: load into
     // a fresh one so that nothing of an earlier picture survives.
+    // A cancel stops the load at its next rows: a large neighbour must not hold up the page
+    // key that no longer wants it.
     QImage loaded;
-    transformer_.LoadImage(path, loaded);
+    try {
+        transformer_.LoadImage(path, loaded, [this] { return IsCancelled(); });
+    } catch (const LoadCancelledError &) {
+        return;
+    }
     *Source = loaded;
     TNESizeF clip, rotated;
     if (!Source->isNull()) {
