@@ -1,12 +1,20 @@
-// The viewer's entry point: `orbel [PATH]` opens PATH (a folder, or a file whose folder becomes
-// the library) in the main window; `orbel --screenshot FILE [--size WxH] [PATH]` writes the
-// window as a PNG once the picture is shown, with or without a display.
+// The viewer's entry point: `orbel [PATH...]` opens the first PATH (a folder, or a file whose
+// folder becomes the library) in the main window; `orbel --screenshot FILE [--size WxH] [PATH]`
+// writes the window once the picture is shown, with or without a display, as a PNG, JPEG or
+// BMP file as FILE's extension says.
 #include "app/mainform.h"
 #include "app/programinfo.h"
+#include "base/error.h"
+#include "files/bmpcodec.h"
+#include "files/formats.h"
+#include "files/jpegcodec.h"
+#include "files/pngcodec.h"
 #include "files/preload.h"
+#include "files/safefile.h"
 #include "ui/application.h"
 #include "ui/windowbox.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QImage>
@@ -14,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,6 +31,12 @@ namespace {
 
 // How long a screenshot waits for the picture before it gives up.
 constexpr int ScreenshotLimit = 120000;
+
+// The largest window side --size accepts: the largest screen an X server offers (its frame
+// buffer and the graphics cards' textures stop at 16384 pixels), so no window on a screen can
+// be larger. A window of that size already takes about 4 GB with its picture; larger sizes
+// only exhaust the memory.
+constexpr int MaxWindowSide = 16384;
 
 bool hasDisplay()
 {
@@ -51,6 +66,36 @@ void fail(const QString &message)
     std::fprintf(stderr, "orbel: %s\n", qPrintable(message));
 }
 
+// The window's picture as a file of format (ifBitmap, ifJpeg or ifPng).
+QByteArray encodeWindow(const QImage &picture, TNEImageFormat format)
+{
+    if (format == ifJpeg)
+        return EncodeJpeg(picture, 95);
+    if (format == ifPng)
+        return EncodePng(PngImage{picture, 6, {}});
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    EncodeBmp(picture, &buffer);
+    return encoded;
+}
+
+// Writes the window to fileName in the format its extension names; false (after saying why)
+// when that fails.
+bool saveWindow(const QImage &picture, const QString &fileName)
+{
+    try {
+        const QByteArray encoded = encodeWindow(picture, FormatOfFile(fileName));
+        WriteFileSafely(fileName, [&](QIODevice &file) {
+            WriteBytes(file, encoded.constData(), encoded.size());
+        });
+        return true;
+    } catch (const Error &error) {
+        fail(error.message());
+        return false;
+    }
+}
+
 // Waits in the event loop until the window is settled, then writes it to fileName.
 int writeScreenshot(TMainForm &form, const QString &fileName)
 {
@@ -64,11 +109,10 @@ int writeScreenshot(TMainForm &form, const QString &fileName)
             // One more pass of the loop lets the last paint requests through.
             QTimer::singleShot(50, &form, [&] {
                 const QImage picture = form.grab().toImage();
-                if (picture.save(fileName, "PNG")) {
+                if (saveWindow(picture, fileName)) {
                     status = 0;
-                    std::printf("orbel: wrote %s (%dx%d)\n", qPrintable(fileName), picture.width(), picture.height());
-                } else {
-                    fail(QStringLiteral("cannot write \"%1\"").arg(fileName));
+                    std::printf("orbel: wrote %s (%dx%d)\n", qPrintable(fileName), picture.width(),
+                                picture.height());
                 }
                 QCoreApplication::exit(status);
             });
@@ -83,10 +127,42 @@ int writeScreenshot(TMainForm &form, const QString &fileName)
     return status;
 }
 
+// The --size value; false (after saying why) when it is no window size.
+bool parseSize(const QString &text, QSize &size)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^(\\d{1,9})x(\\d{1,9})$")).match(text);
+    if (!match.hasMatch()) {
+        fail(QStringLiteral("--size takes WIDTHxHEIGHT, for example 1600x1000"));
+        return false;
+    }
+    size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    if (size.width() < 1 || size.height() < 1 || size.width() > MaxWindowSide ||
+        size.height() > MaxWindowSide) {
+        fail(QStringLiteral("--size takes 1 to %1 pixels on a side").arg(MaxWindowSide));
+        return false;
+    }
+    return true;
+}
+
+// The screenshot's file must name a format the program writes.
+bool checkScreenshotName(const QString &fileName)
+{
+    const TNEImageFormat format = FormatOfFile(fileName);
+    if (format == ifBitmap || format == ifJpeg || format == ifPng)
+        return true;
+    fail(QStringLiteral(
+        "--screenshot writes .png, .jpg or .bmp files (the name's extension chooses)"));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A write beyond the file-size limit (ulimit -f) then fails with "File too large" and is
+    // reported like any other failed save, instead of ending the program and its window.
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool screenshot = wantsScreenshot(argc, argv) || wantsTextOnly(argc, argv);
     if (screenshot && !hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -107,39 +183,34 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Write the window to FILE (PNG) once the picture is shown, then exit."),
+                                              QStringLiteral("Write the window to FILE (PNG, JPEG or BMP, as its extension says) once the picture is shown, then exit."),
                                               QStringLiteral("FILE"));
     const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        QStringLiteral("The window's size for --screenshot (default: the default window box)."),
+                                        QStringLiteral("The window's size for --screenshot, at most %1 on a side (default: the default window box).").arg(MaxWindowSide),
                                         QStringLiteral("WxH"));
     parser.addOption(screenshotOption);
     parser.addOption(sizeOption);
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A folder or a picture to open."),
-                                 QStringLiteral("[PATH]"));
+    // A shell's "orbel *.jpg" gives many names: the first is opened, the others are ignored.
+    parser.addPositionalArgument(
+        QStringLiteral("PATH"),
+        QStringLiteral("A folder or a picture to open; further paths are ignored."),
+        QStringLiteral("[PATH...]"));
     parser.process(app);
 
     QSize size;
-    if (parser.isSet(sizeOption)) {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(parser.value(sizeOption));
-        if (!match.hasMatch()) {
-            fail(QStringLiteral("--size takes WIDTHxHEIGHT, for example 1600x1000"));
-            return 2;
-        }
-        size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
-    }
-    if (parser.positionalArguments().size() > 1) {
-        fail(QStringLiteral("give one folder or picture"));
+    if (parser.isSet(sizeOption) && !parseSize(parser.value(sizeOption), size))
         return 2;
-    }
+    if (parser.isSet(screenshotOption) && !checkScreenshotName(parser.value(screenshotOption)))
+        return 2;
+    const QStringList paths = parser.positionalArguments().mid(0, 1);
 
     // The picture named on the command line decodes while the window is being built.
-    if (!parser.positionalArguments().isEmpty())
-        PreloadImage(TMainForm::FileOfParameter(parser.positionalArguments().first()));
+    if (!paths.isEmpty())
+        PreloadImage(TMainForm::FileOfParameter(paths.first()));
 
     InitDefaultBox();
     std::unique_ptr<TMainForm> form;
-    if (!RunGuarded([&] { form = std::make_unique<TMainForm>(parser.positionalArguments(), size); }))
+    if (!RunGuarded([&] { form = std::make_unique<TMainForm>(paths, size); }))
         return 1;
     form->show();
     if (parser.isSet(screenshotOption))

@@ -571,6 +571,21 @@ def main():
         shows(v, "Orbel - blue.bmp", BLUE)
         v.xdo("key", "Escape")
         check(v.wait_exit() == 0, "Esc after starting on a file")
+
+        # Started on several files, as a shell's *.bmp gives them: the first is shown, the rest
+        # are ignored, and the keys page through its folder as usual.
+        try:
+            v = Viewer(display, [os.path.join(folder, "green.bmp"), os.path.join(folder, "blue.bmp")])
+        except RuntimeError as e:
+            check(False, "a start on two files shows a window (%s)" % e)
+        else:
+            shows(v, "Orbel - green.bmp", GREEN)
+            v.key("Next")
+            shows(v, "Orbel - blue.bmp", BLUE)
+            v.key("Prior")
+            shows(v, "Orbel - green.bmp", GREEN)
+            v.xdo("key", "Escape")
+            check(v.wait_exit() == 0, "Esc after starting on two files")
         for args, what in (([os.path.join(work, "missing.png")], "a missing path"), ([empty], "an empty folder")):
             v = Viewer(display, args)
             if what == "a missing path":
