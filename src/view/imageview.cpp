@@ -442,10 +442,14 @@ QImage TNEImageView::SourceOf(const QString &folder, const TNEImageAttr &attr) c
     ORBEL_ASSERT_GUI_THREAD();
     if (IsEmptyImageAttr(attr))
         return QImage();
+    const QString path = folder + attr.FileName;
     // While a request waits for its picture, workSource_ is its source (the job only reads it).
     if (pendingShows_ > 0)
-        return folder == requestFolder_ && attr.FileName == requestName_ ? workSource_ : QImage();
-    return folder == folder_ && attr.FileName == attr_.FileName ? loaded_ : QImage();
+        return folder == requestFolder_ && attr.FileName == requestName_ && stillFresh(path, workStamp_)
+                   ? workSource_
+                   : QImage();
+    return folder == folder_ && attr.FileName == attr_.FileName && stillFresh(path, loadedStamp_) ? loaded_
+                                                                                                : QImage();
 }
 
 // The transform job's hand-back: the job waits in its synchronous call meanwhile.
