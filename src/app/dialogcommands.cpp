@@ -8,8 +8,8 @@
 #include "files/geometry.h"
 #include "model/imagemodel.h"
 #include "ui/baseframe.h"
+#include "ui/dialogplacement.h"
 #include "ui/locator.h"
-#include "ui/windowbox.h"
 #include "view/imageview.h"
 
 #include <QDialog>
@@ -17,15 +17,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cmath>
-
 namespace {
-
-// The open and browse dialogs: most of the default window box.
-QSize largeDialogSize()
-{
-    return QSize(int(std::lround(0.8 * DefaultBoxWidth)), int(std::lround(0.9 * DefaultBoxHeight)));
-}
 
 // Where the first Open starts: the user's pictures folder, else the home folder.
 QString picturesFolder()
@@ -52,7 +44,7 @@ void TMainForm::OpenCommand(QObject *)
     locator.SetLocation(folder);
     locator.Form()->setWindowTitle(QStringLiteral("Open Image"));
     SetFormPosition(locator.Form(), poOwnerFormCenter);
-    locator.Form()->resize(largeDialogSize());
+    locator.Form()->resize(LargeDialogSize());
     locator.SetSortKey(model_->SortOrder());
     locator.SetExtensions(ImageExtensionList());
     const TNESortOrder order = model_->SortOrder();
@@ -114,7 +106,7 @@ void TMainForm::BrowseCommand(QObject *)
     const TNESortOrder order = model_->SortOrder();
     const int index = model_->CurrentIndex();
     TNEImageBrowserDlg browser(this);
-    browser.Form()->resize(largeDialogSize());
+    browser.Form()->resize(LargeDialogSize());
     browser.SetModel(model_.get());
     browser.Execute();
     if (model_->SortOrder() == order && model_->CurrentIndex() == index)

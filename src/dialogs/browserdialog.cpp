@@ -4,6 +4,7 @@
 #include "model/imagemodel.h"
 #include "threads/threadmanager.h"
 #include "ui/columnsizer.h"
+#include "ui/dialogplacement.h"
 #include "ui/listpanel.h"
 #include "ui/listview.h"
 #include "ui/panels.h"
@@ -325,17 +326,11 @@ void TNEImageBrowserDlg::LayoutControls()
     previewPanel_->move(right, 8);
     detailsPanel_->setGeometry(right, previewPanel_->height() + 16, detailsPanel_->width(),
                                qMax(0, h - previewPanel_->height() - 58));
-    okButton_->move(w - 204, h - 34);
-    cancelButton_->move(w - 102, h - 34);
+    PlaceDialogButtons(form->size(), okButton_, cancelButton_);
 }
 
 void TNEImageBrowserDlg::Execute()
 {
-    QDialog *form = Form();
-    if (QWidget *owner = FindOwnerForm(parent())) {
-        const QRect frame = owner->frameGeometry();
-        form->move(frame.center().x() - form->width() / 2, frame.center().y() - form->height() / 2);
-    }
     const BrowserSort sort = SortOfOrder(model_ ? model_->SortOrder() : DefaultSortOrder);
     listView_->SetSortColumn(sort.Column);
     listView_->SetSortDirection(sort.Direction);

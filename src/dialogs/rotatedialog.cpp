@@ -1,8 +1,8 @@
 #include "dialogs/rotatedialog.h"
 
-#include "dialogs/centredform.h"
 #include "ui/application.h"
 #include "ui/currencyedit.h"
+#include "ui/dialogplacement.h"
 #include "ui/glyphs.h"
 #include "ui/incrementor.h"
 #include "ui/shortcut.h"
@@ -50,6 +50,7 @@ TNEImageRotaterDlg::TNEImageRotaterDlg(QObject *owner) : TNEBaseFrame(owner)
     QDialog *form = Form();
     form->setWindowTitle(QStringLiteral("Rotate Image"));
     form->setWindowFlag(Qt::WindowStaysOnTopHint);
+    SetFormPosition(form, poOwnerFormCenter);
     // Created in the order the focus moves through them.
     degreesLabel_ = new QLabel(QStringLiteral("&Degrees:"), form);
     degreesEdit_ = new TNECurrencyEdit(form);
@@ -89,8 +90,7 @@ void TNEImageRotaterDlg::BuildLayout()
     flipBox_->setGeometry(left, 37 + clipHeight + 8, ClientWidth - left, flipHeight);
     const int clientHeight = clipHeight + flipHeight + 87;
     Form()->setFixedSize(ClientWidth, clientHeight);
-    okButton_->move(ClientWidth - 204, clientHeight - 34);
-    cancelButton_->move(ClientWidth - 102, clientHeight - 34);
+    PlaceDialogButtons(Form()->size(), okButton_, cancelButton_);
 }
 
 void TNEImageRotaterDlg::SetDegrees(double degrees)
@@ -156,7 +156,6 @@ bool TNEImageRotaterDlg::Execute()
     const bool flip = FlipClip();
     accepted_ = false;
     degreesEdit_->setFocus();
-    CentreOnOwnerForm(Form());
     ShowModal();
     if (!accepted_) {
         degreesEdit_->SetValue(angle);

@@ -8,6 +8,7 @@
 #include "model/imagemodel.h"
 #include "threads/threadmanager.h"
 #include "ui/application.h"
+#include "ui/dialogplacement.h"
 #include "ui/glyphs.h"
 #include "ui/incrementor.h"
 #include "ui/integeredit.h"
@@ -17,7 +18,6 @@
 #include "ui/progressorthread.h"
 #include "ui/prompts.h"
 #include "ui/waitcursor.h"
-#include "ui/windowbox.h"
 #include "view/imageoverlay.h"
 
 #include <QCheckBox>
@@ -144,10 +144,6 @@ void TNEImageSaverDlg::BuildForm()
                          Qt::WindowCloseButtonHint);
     form->setFixedSize(ClientWidth, ClientHeight);
     SetFormPosition(form, poOwnerFormCenter);
-    if (const QWidget *ownerForm = form->parentWidget()) {
-        const QPoint centre = ownerForm->frameGeometry().center();
-        form->move(centre.x() - ClientWidth / 2, centre.y() - ClientHeight / 2);
-    }
     const int a =
         MaxTextWidth(form->fontMetrics(),
                      {QStringLiteral("Type:"), QStringLiteral("Folder:"), QStringLiteral("File:"),
@@ -204,11 +200,10 @@ void TNEImageSaverDlg::BuildForm()
     compressionLabel_->move(16, compressionLabel_->y());
 
     okButton_ = CreateGlyphButton(glOK, QStringLiteral("OK"), form);
-    okButton_->move(ClientWidth - 204, ClientHeight - 34);
     okButton_->setDefault(true);
     cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), form);
-    cancelButton_->move(ClientWidth - 102, ClientHeight - 34);
     cancelButton_->setAutoDefault(false);
+    PlaceDialogButtons(form->size(), okButton_, cancelButton_);
 
     widthEdit_->SetOnValidate(
         [this](TNEIntegerEdit *, qint64 value) { return WidthValidate(value); });
@@ -297,9 +292,14 @@ int TNEImageSaverDlg::NaturalWidth(int side) const
 
 bool TNEImageSaverDlg::WidthValidate(qint64 value)
 {
-    heightEdit_->SetValue(
-        CoupledHeight(CurrentAttr(), bitmap_.size(), {CropUsed(), CropFlipped()}, value));
+    ShowHeightFor(value);
     return true;
+}
+
+void TNEImageSaverDlg::ShowHeightFor(qint64 width)
+{
+    heightEdit_->SetValue(
+        CoupledHeight(CurrentAttr(), bitmap_.size(), {CropUsed(), CropFlipped()}, width));
 }
 
 void TNEImageSaverDlg::FitClicked()
@@ -312,6 +312,8 @@ void TNEImageSaverDlg::FitClicked()
             bitmap_.isNull() ? 0 : NaturalWidth(qMax(bitmap_.width(), bitmap_.height())));
     widthSpin_->setEnabled(!fit);
     widthSpin_->setVisible(!fit);
+    // The crop box changes the aspect while the width may stay: the height follows it.
+    ShowHeightFor(widthEdit_->Value());
 }
 
 void TNEImageSaverDlg::UpdateTypeControls()
@@ -389,8 +391,7 @@ void TNEImageSaverDlg::SaveAsClicked()
     QDialog *form = locator.Form();
     form->setWindowTitle(QStringLiteral("Save Image As"));
     SetFormPosition(form, poOwnerFormCenter);
-    form->resize(RoundHalfEven(0.8 * DefaultBoxWidth), RoundHalfEven(0.9 * DefaultBoxHeight));
-    form->move(Form()->frameGeometry().center() - QPoint(form->width() / 2, form->height() / 2));
+    form->resize(LargeDialogSize());
     if (model_)
         locator.SetSortKey(model_->SortOrder());
     locator.SetExtensions(QStringList{ext});

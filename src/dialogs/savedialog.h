@@ -103,6 +103,8 @@ private:
     void UpdateFileDisplay();
     void FitClicked();
     bool WidthValidate(qint64 value);
+    // The height edit shows the height a file of that width gets.
+    void ShowHeightFor(qint64 width);
     void Step(TNEIntegerEdit *edit, int delta);
     void OkClicked();
     void SaveAsClicked();

@@ -1,10 +1,10 @@
 #include "dialogs/setupdialog.h"
 
-#include "dialogs/centredform.h"
 #include "dialogs/kernelplot.h"
 #include "files/transformer.h"
 #include "ui/application.h"
 #include "ui/currencyedit.h"
+#include "ui/dialogplacement.h"
 #include "ui/glyphs.h"
 #include "ui/incrementor.h"
 #include "ui/integeredit.h"
@@ -86,6 +86,7 @@ TNESetupDlg::TNESetupDlg(QObject *owner) : TNEBaseFrame(owner)
 {
     QDialog *form = Form();
     form->setWindowTitle(QStringLiteral("Setup Preferences"));
+    SetFormPosition(form, poOwnerFormCenter);
     CreateControls();
     BuildLayout();
     plotBackground_ = kernelplot::PlotBackground(form->devicePixelRatioF(), form->font());
@@ -159,8 +160,7 @@ void TNESetupDlg::BuildLayout()
                             kernelplot::Height);
     const int clientHeight = PlotTop + PlotPanelHeight + 42;
     Form()->setFixedSize(ClientWidth, clientHeight);
-    okButton_->move(ClientWidth - 204, clientHeight - 34);
-    cancelButton_->move(ClientWidth - 102, clientHeight - 34);
+    PlaceDialogButtons(Form()->size(), okButton_, cancelButton_);
 }
 
 QImage TNESetupDlg::PlotPicture() const { return static_cast<PlotBox *>(plotImage_)->picture(); }
@@ -204,7 +204,6 @@ bool TNESetupDlg::Execute(quint8 &quality, int &radius, double &locus)
     ValuesChanged(); // also when the values were those shown already
     accepted_ = false;
     qualityCombo_->setFocus();
-    CentreOnOwnerForm(Form());
     ShowModal();
     if (accepted_) {
         quality = quint8(std::max(0, qualityCombo_->currentIndex()));

@@ -29,6 +29,7 @@ void report(const QString &logged, const QString &shown) noexcept
         boxOpen = true;
         QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), TrimBlanks(shown),
                         QMessageBox::Ok, QCoreApplication::closingDown() ? nullptr : QApplication::activeWindow());
+        SetBoxButtonGlyphs(box);
         box.exec();
     } catch (...) {
         // Showing failed: the log has the line.

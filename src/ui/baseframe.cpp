@@ -1,5 +1,6 @@
 #include "ui/baseframe.h"
 
+#include "ui/dialogplacement.h"
 #include "ui/windowbox.h"
 
 #include <QGuiApplication>
@@ -76,6 +77,8 @@ int fitSide(int origin, int length, int workLength)
 void PlaceForm(QObject *form, QObject *anchor)
 {
     QWidget *f = FindOwnerForm(form);
+    if (f && FormPosition(f) == poOwnerFormCenter)
+        CentreOnOwner(f); // placed when shown, so that the form's final size counts
     if (!f || FormPosition(f) != poDesigned)
         return;
     QWidget *a = FindOwnerForm(anchor);

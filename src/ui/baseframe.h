@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
-// How a form chooses its place. Only a form left "as designed" is moved by PlaceForm; a caller
-// that asks for another position keeps Qt's placement.
+// How a form chooses its place when shown (PlaceForm): as designed beside its anchor, or centred
+// on its owner; any other keeps Qt's placement.
 enum FormPlacement : int { poDesigned = 0, poOwnerFormCenter = 1, poScreenCenter = 2 };
 
 // The position setting of a form (poDesigned unless set).
@@ -34,7 +34,8 @@ private:
 // widget continues with its parent widget, any other object with its parent; none at the end.
 QWidget *FindOwnerForm(QObject *component);
 
-// Places the form of form (when its position is poDesigned) at the client origin of anchor's
-// form, moved left and up so it fits the work area but never beyond 0; without an anchor form
-// at the default box's left and top.
+// Places the form of form. One set to poOwnerFormCenter is centred on the window it belongs to
+// (CentreOnOwner). One left poDesigned goes to the client origin of anchor's form, moved left
+// and up so it fits the work area but never beyond 0; without an anchor form to the default
+// box's left and top. Any other is left where it is.
 void PlaceForm(QObject *form, QObject *anchor);

@@ -132,18 +132,55 @@ int AddCentredGlyph(GlyphList &list, int index, TColor backColor, bool normal)
     return list.add(image, backColor);
 }
 
+namespace {
+
+// The opacity (0..255) of black or white that shades a background as the glyph grey f does.
+int overlayAlpha(int f)
+{
+    const int amount = f >= 128 ? f - 128 : 127 - f;
+    return (amount * 255 + 63) / 127;
+}
+
+// A 16-pixel half of an overlay as icon pictures: as it is, and stretched pixel by pixel to
+// twice its size (as DrawGlyph stretches glyphs on a scaled screen).
+void addIconHalf(QIcon &icon, const QImage &half, QIcon::Mode mode)
+{
+    icon.addPixmap(QPixmap::fromImage(half), mode);
+    QImage doubled = half.scaled(half.size() * 2);
+    doubled.setDevicePixelRatio(2);
+    icon.addPixmap(QPixmap::fromImage(doubled), mode);
+}
+
+} // namespace
+
+QImage GlyphOverlay(const QImage &glyph)
+{
+    const QImage source = glyph.convertToFormat(QImage::Format_RGB32);
+    QImage overlay(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(overlay.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            // The glyphs are grey: any channel is the grey.
+            const int f = qGreen(in[x]);
+            const int a = overlayAlpha(f);
+            const int level = f >= 128 ? a : 0; // white or black, premultiplied
+            out[x] = qRgba(level, level, level, a);
+        }
+    }
+    return overlay;
+}
+
 void SetButtonGlyph(int index, QPushButton *button)
 {
     if (!button)
         return;
     QImage glyph;
     ControlBroker().GetGlyph(index, glyph);
-    QImage face(32, 16, QImage::Format_BGR888);
-    face.fill(button->palette().color(QPalette::Button));
-    GlyphBlend(glyph, face, 0, 0);
+    const QImage overlay = GlyphOverlay(glyph);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(face.copy(0, 0, 16, 16)), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(face.copy(16, 0, 16, 16)), QIcon::Disabled);
+    addIconHalf(icon, overlay.copy(0, 0, 16, 16), QIcon::Normal);
+    addIconHalf(icon, overlay.copy(16, 0, 16, 16), QIcon::Disabled);
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
 }

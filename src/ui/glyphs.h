@@ -95,8 +95,15 @@ void DrawGlyph(QImage &canvas, int x, int y, const QImage &glyph);
 // it, centred ((W + (W & 1) - 16) / 2, (H + (H & 1) - 16) / 2); backColor is the mask.
 int AddCentredGlyph(GlyphList &list, int index, TColor backColor, bool normal);
 
-// The button's icon becomes the glyph shaded onto the button face colour: the normal half for
-// the normal state, the disabled half for the disabled state.
+// The glyph as a translucent picture (premultiplied ARGB) that shades whatever it is drawn on
+// as GlyphBlend does: a grey below 127 is black at the opacity that keeps grey / 127 of the
+// background, a grey above 128 white at the opacity (grey - 128) / 127, 127 and 128 clear.
+QImage GlyphOverlay(const QImage &glyph);
+
+// The button's icon becomes the glyph as an overlay (GlyphOverlay), so that it shades the face
+// the style paints in every state (default, hot, pressed) alike: the normal half for the normal
+// state, the disabled half for the disabled state, each also stretched to twice its size for
+// scaled screens.
 void SetButtonGlyph(int index, QPushButton *button);
 
 // A push button owned by and placed on parent at (8, 8), 94 x 26, with the caption and glyph.

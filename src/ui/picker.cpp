@@ -3,6 +3,7 @@
 #include "base/delimit.h"
 #include "ui/application.h"
 #include "ui/columnsizer.h"
+#include "ui/dialogplacement.h"
 #include "ui/listpanel.h"
 #include "ui/listview.h"
 #include "ui/pickercontroller.h"
@@ -79,8 +80,7 @@ void TNEPicker::LayoutForm()
     const QDialog *form = Form();
     const int w = form->width(), h = form->height();
     listPanel_->setGeometry(8, 8, w - 16, h - 50);
-    okButton_->move(w - 204, h - 34);
-    cancelButton_->move(w - 102, h - 34);
+    PlaceDialogButtons(form->size(), okButton_, cancelButton_);
 }
 
 bool TNEPicker::eventFilter(QObject *watched, QEvent *event)
@@ -101,8 +101,6 @@ int TNEPicker::Execute(int selected, const QString &items)
         SetFormPosition(form, poOwnerFormCenter);
         const int height = owner->height() > 535 ? owner->height() / 4 * 3 : 400;
         form->resize(400, height);
-        const QRect frame = owner->frameGeometry();
-        form->move(frame.center().x() - 400 / 2, frame.center().y() - height / 2);
     }
     items_ = items;
     selected_ = selected;

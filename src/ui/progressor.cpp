@@ -2,6 +2,7 @@
 
 #include "ui/application.h"
 #include "ui/colors.h"
+#include "ui/dialogplacement.h"
 #include "ui/glyphs.h"
 #include "ui/panels.h"
 #include "ui/progressbar.h"
@@ -24,10 +25,6 @@ TNEProgressor::TNEProgressor(QObject *owner) : TNEBaseFrame(owner)
     form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     form->setFixedSize(ClientWidth, ClientHeight);
     SetFormPosition(form, poOwnerFormCenter);
-    if (const QWidget *owner = form->parentWidget()) {
-        const QPoint centre = owner->frameGeometry().center();
-        form->move(centre.x() - ClientWidth / 2, centre.y() - ClientHeight / 2);
-    }
     // The frame panel draws the rectangle behind the bar: its fill and its outline.
     barPanel_ = new TNEOutlinePanel(form);
     barPanel_->setGeometry(8, 8, 341, 21);
@@ -37,7 +34,7 @@ TNEProgressor::TNEProgressor(QObject *owner) : TNEBaseFrame(owner)
     barPanel_->setInnerControl(progressBar_);
     progressBar_->setGeometry(1, 1, 339, 19);
     cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), form);
-    cancelButton_->move(ClientWidth - 102, ClientHeight - 34);
+    PlaceDialogButtons(form->size(), nullptr, cancelButton_);
     cancelButton_->setEnabled(false);
     connect(cancelButton_, &QPushButton::clicked, this, Guarded([this] { CancelJob(); }));
     // Esc and the window frame would close the window without cancelling the job: Esc is

@@ -1,9 +1,11 @@
 #include "ui/prompts.h"
 
 #include "base/error.h"
+#include "ui/glyphs.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -52,10 +55,25 @@ int runBox(QMessageBox::Icon icon, const QString &title, const QString &text, QM
 {
     QMessageBox box(icon, title, text, buttons, boxOwner());
     box.setDefaultButton(defaultButton);
+    SetBoxButtonGlyphs(box);
     return box.exec();
 }
 
 } // namespace
+
+void SetBoxButtonGlyphs(QMessageBox &box)
+{
+    const std::pair<QMessageBox::StandardButton, GlyphId> glyphs[] = {
+        {QMessageBox::Ok, glOK},
+        {QMessageBox::Yes, glOK},
+        {QMessageBox::Cancel, glCancel},
+        {QMessageBox::No, glCancel},
+    };
+    for (const auto &[which, glyph] : glyphs)
+        if (QAbstractButton *button = box.button(which))
+            if (auto *push = qobject_cast<QPushButton *>(button))
+                SetButtonGlyph(glyph, push);
+}
 
 void ReportMessage(const QString &text, TNEMessageKind kind, bool show)
 {

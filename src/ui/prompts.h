@@ -7,6 +7,8 @@
 #include <QString>
 #include <exception>
 
+class QMessageBox;
+
 // Trims the text, logs it with its kind (kinds 0-2 only) and, when show is true, shows a
 // message box titled and iconed by kind with an OK button.
 void ReportMessage(const QString &text, TNEMessageKind kind, bool show);
@@ -23,6 +25,10 @@ bool AskConfirmation(const QString &text, bool ask, bool defaultAnswer);
 // call), else the one the exception carries (Error::systemError). errno itself is never
 // read here: at report time it holds whatever some earlier call left behind.
 void ReportError(const QString &text, const std::exception *error, bool show, int systemError = 0);
+
+// Gives the box's buttons the glyphs of the program's own dialogs: OK and Yes the OK glyph,
+// Cancel and No the Cancel glyph (the style's icons, where it has any, are another set).
+void SetBoxButtonGlyphs(QMessageBox &box);
 
 // The number that ReportError prints after "@".
 constexpr int ReportErrorPoint = 1;

@@ -1,6 +1,7 @@
 #include "ui/prompttext.h"
 
 #include "ui/application.h"
+#include "ui/dialogplacement.h"
 #include "ui/glyphs.h"
 
 #include <QLineEdit>
@@ -10,16 +11,6 @@ namespace {
 
 constexpr int ClientWidth = 366;
 constexpr int ClientHeight = 71;
-
-// Centred on the owner's window, as the dialog asks for (PlaceForm leaves it there).
-void centreOnOwner(QDialog *form)
-{
-    SetFormPosition(form, poOwnerFormCenter);
-    if (const QWidget *owner = form->parentWidget()) {
-        const QPoint centre = owner->frameGeometry().center();
-        form->move(centre.x() - form->width() / 2, centre.y() - form->height() / 2);
-    }
-}
 
 } // namespace
 
@@ -31,14 +22,13 @@ TNEPromptText::TNEPromptText(QObject *owner) : TNEBaseFrame(owner)
     textEdit_ = new QLineEdit(form);
     textEdit_->setGeometry(8, 8, 350, 21);
     okButton_ = CreateGlyphButton(glOK, QStringLiteral("OK"), form);
-    okButton_->move(ClientWidth - 204, ClientHeight - 34);
     okButton_->setDefault(true);
     cancelButton_ = CreateGlyphButton(glCancel, QStringLiteral("Cancel"), form);
-    cancelButton_->move(ClientWidth - 102, ClientHeight - 34);
+    PlaceDialogButtons(form->size(), okButton_, cancelButton_);
     connect(okButton_, &QPushButton::clicked, this, Guarded([this] { OkClick(); }));
     connect(cancelButton_, &QPushButton::clicked, form, &QDialog::reject);
     textEdit_->setFocus();
-    centreOnOwner(form);
+    SetFormPosition(form, poOwnerFormCenter);
 }
 
 void TNEPromptText::OkClick()
@@ -54,7 +44,7 @@ bool TNEPromptText::Execute(QString &text)
     accepted_ = false;
     textEdit_->setText(text);
     textEdit_->setFocus();
-    form->exec();
+    ShowModal();
     if (accepted_)
         text = textEdit_->text();
     return accepted_;

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 int DefaultBoxLeft = 0;
@@ -26,6 +27,13 @@ void boxSide(int screen, int minimum, int &start, int &length)
     }
 }
 
+// One side of FitBoxInto: [start, start + length) kept in [areaStart, areaStart + areaLength).
+void fitSide(int &start, int &length, int areaStart, int areaLength)
+{
+    length = std::min(length, areaLength);
+    start = std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
 } // namespace
 
 QRect DefaultBoxFor(int screenWidth, int screenHeight)
@@ -36,13 +44,30 @@ QRect DefaultBoxFor(int screenWidth, int screenHeight)
     return QRect(left, top, width, height);
 }
 
+QRect FitBoxInto(const QRect &box, const QRect &area)
+{
+    if (area.isEmpty())
+        return box;
+    int left = box.left(), top = box.top(), width = box.width(), height = box.height();
+    fitSide(left, width, area.left(), area.width());
+    fitSide(top, height, area.top(), area.height());
+    return QRect(left, top, width, height);
+}
+
+QRect DefaultBoxOn(const QRect &screen, const QRect &available)
+{
+    const QRect box = DefaultBoxFor(screen.width(), screen.height()).translated(screen.topLeft());
+    return FitBoxInto(box, available);
+}
+
 void InitDefaultBox()
 {
     ControlBroker();
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect box = DefaultBoxFor(screen->geometry().width(), screen->geometry().height());
+    // Qt gives both rectangles in the screen's logical pixels, as windows are placed.
+    const QRect box = DefaultBoxOn(screen->geometry(), screen->availableGeometry());
     DefaultBoxLeft = box.left();
     DefaultBoxTop = box.top();
     DefaultBoxWidth = box.width();

@@ -10,6 +10,7 @@
 #include "model/imagemodel.h"
 #include "ui/actioncontroller.h"
 #include "ui/currencyedit.h"
+#include "ui/dialogplacement.h"
 #include "ui/listview.h"
 #include "ui/locator.h"
 #include "view/imageview.h"
@@ -95,7 +96,7 @@ const TShortCut SetupKey = MakeShortCut(vkF2, scAlt);
 
 TEST_F(DialogCommandsTest, OpenStartsInPicturesThenInTheLibraryAndChoosesAFile)
 {
-    Folder pictures;
+    Folder pictures, library;
     QTemporaryDir config;
     const QString picturesFolder = pictures.dir.path();
     QFile dirs(config.path() + QStringLiteral("/user-dirs.dirs"));
@@ -111,16 +112,24 @@ TEST_F(DialogCommandsTest, OpenStartsInPicturesThenInTheLibraryAndChoosesAFile)
         ASSERT_TRUE(locator);
         startedIn = locator->Root() + locator->Folder();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open Image"));
+        // A large dialog centred on the main window.
+        EXPECT_EQ(dialog->size(), LargeDialogSize());
+        EXPECT_EQ(dialog->frameGeometry().topLeft(),
+                  CentredOn(form->frameGeometry(), dialog->frameGeometry().size()));
+        // The picture is chosen in another folder, which becomes the library.
+        locator->SetPath(library.path());
+        locator->ReadFolder();
         locator->FileNameEdit()->setText(QStringLiteral("b.png"));
         locator->Accept(nullptr);
     });
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(startedIn, pictures.path());
-    EXPECT_EQ(form->Model()->Folder(), pictures.path());
+    EXPECT_EQ(form->Model()->Folder(), library.path());
     EXPECT_EQ(current(*form).FileName, QStringLiteral("b.png"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbel - b.png"));
 
-    // Later: the library's folder. Cancelling keeps the sort order chosen in the dialog.
+    // Later: the library's folder, not the pictures folder. Cancelling keeps the sort order
+    // chosen in the dialog.
     const TNESortOrder before = form->Model()->SortOrder();
     run(*form, OpenKey, [&](QDialog *dialog) {
         auto *locator = form->findChild<TNELocator *>();
@@ -131,7 +140,7 @@ TEST_F(DialogCommandsTest, OpenStartsInPicturesThenInTheLibraryAndChoosesAFile)
                           QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
         dialog->reject();
     });
-    EXPECT_EQ(startedIn, pictures.path());
+    EXPECT_EQ(startedIn, library.path());
     EXPECT_NE(form->Model()->SortOrder(), before);
     EXPECT_EQ(current(*form).FileName, QStringLiteral("b.png"));
 }
@@ -201,8 +210,13 @@ TEST_F(DialogCommandsTest, BrowseChoosesAPictureAndSaveKeepsTheCurrentOne)
     auto form = make({pictures.path() + QStringLiteral("a.png")});
     const TShortCut browseKey = MakeShortCut(vkF3);
 
-    // Leaving the browser without a choice changes nothing.
-    run(*form, browseKey, [&](QDialog *dialog) { dialog->reject(); });
+    // Leaving the browser without a choice changes nothing. It is large and centred.
+    run(*form, browseKey, [&](QDialog *dialog) {
+        EXPECT_EQ(dialog->size(), LargeDialogSize());
+        EXPECT_EQ(dialog->frameGeometry().topLeft(),
+                  CentredOn(form->frameGeometry(), dialog->frameGeometry().size()));
+        dialog->reject();
+    });
     EXPECT_EQ(current(*form).FileName, QStringLiteral("a.png"));
 
     run(*form, browseKey, [&](QDialog *) {

@@ -13,6 +13,7 @@
 #include "onmodal.h"
 #include "testsupport.h"
 #include "ui/application.h"
+#include "ui/dialogplacement.h"
 #include "ui/incrementor.h"
 #include "ui/integeredit.h"
 #include "ui/locator.h"
@@ -32,7 +33,6 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -48,7 +48,9 @@ QImage Gradient()
     return image;
 }
 
-// The view's side of the overlay: the shown picture lies at (0, 0) at zoom 1.
+// The view's side of the overlay: the shown picture lies at minus the scroll position, at the
+// view's zoom factor, on a screen of the given scale (0: the screen's own). As the view, it
+// reports the zoom in toolkit units per loaded pixel: the factor over the scale.
 class Host : public QWidget, public OverlayHost {
 public:
     Host()
@@ -57,10 +59,14 @@ public:
         overlay = new TNEImageOverlay(this);
         overlay->SetHost(this);
     }
-    OverlayQueryResult OverlayQuery() const override { return {aspect, QPoint(0, 0), 1.0}; }
+    OverlayQueryResult OverlayQuery() const override { return {aspect, scroll, UnitsPerPixel()}; }
     void OverlayClick() override {}
+    double UnitsPerPixel() const { return zoom / (scale > 0 ? scale : devicePixelRatioF()); }
     TNEImageOverlay *overlay;
     double aspect = double(W) / H;
+    double zoom = 1.0;
+    double scale = 0;
+    QPoint scroll;
 };
 
 QStringList Entries(const QString &folder)
@@ -103,17 +109,24 @@ protected:
         attr.FlipClip = flipClip;
         model.SetCurrentTransform(attr);
     }
-    // Shows the picture under attr's turn in the host and puts a crop frame on it.
+    // Shows the picture under attr's turn in the host at its zoom, scale and scroll position and
+    // puts a crop frame on it; frame is given in the shown picture at zoom 1.
     void Crop(const QRect &frame, bool flipped)
     {
         TNEImageAttr attr;
         model.GetCurrentAttr(attr);
         TNESizeF shown = SizeF(W, H), rotated;
         TransformSize(attr, smZoom, SizeF(W, H), shown, rotated, 1);
-        host.overlay->setGeometry(QRect(QPoint(0, 0), RoundSize(shown)));
+        const double k = host.UnitsPerPixel();
+        auto units = [k](double v) { return RoundHalfEven(v * k); };
+        host.overlay->setGeometry(
+            QRect(-host.scroll, QSize(units(shown.Width), units(shown.Height))));
         host.overlay->SetCropActive(true);
         host.overlay->SetFlipOrientation(flipped);
-        host.overlay->CropBand()->setGeometry(frame);
+        host.overlay->CropBand()->setGeometry(
+            QRect(units(frame.x()), units(frame.y()), units(frame.width()),
+                  units(frame.height()))
+                .translated(-host.scroll));
     }
     // Runs the dialog; interact is called once while it is open.
     QString Run(const std::function<void()> &interact)
@@ -252,6 +265,50 @@ TEST_F(SaveDialogTest, TheWidthSetsTheHeightAndTheArrowsStepWithinTheLimits)
     });
 }
 
+// The crop box changes the aspect of the saved picture: whenever it is clicked, the height shown
+// is the one the file gets, with the width typed or the natural one.
+struct CropBoxCase {
+    const char *name;
+    bool fit; // "Fit to original image size" left on
+    bool cropWhenSized; // the crop box while the width is set
+    bool cropAtSave;
+    QSize expected; // of the written file, as the edits show it
+};
+
+class SaveCropBoxTest : public SaveDialogTest,
+                        public ::testing::WithParamInterface<CropBoxCase> {};
+
+TEST_P(SaveCropBoxTest, TheHeightShownIsTheHeightWritten)
+{
+    const CropBoxCase &c = GetParam();
+    Crop(QRect(60, 75, 150, 200), true); // the frame upright: 3 wide to 4 high
+    auto clickCrop = [&] { QTest::mouseClick(dlg.CropBox(), Qt::LeftButton, {}, QPoint(4, 10)); };
+    const QString path = Run([&] {
+        ChooseType(ifPng);
+        if (!c.cropWhenSized)
+            clickCrop();
+        if (!c.fit)
+            TypeWidth(240);
+        if (c.cropAtSave != c.cropWhenSized)
+            clickCrop();
+        EXPECT_EQ(dlg.CropBox()->isChecked(), c.cropAtSave);
+        EXPECT_EQ(QSize(int(dlg.WidthEdit()->Value()), int(dlg.HeightEdit()->Value())),
+                  c.expected);
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    QImage written;
+    ImageHandler().LoadImage(path, written);
+    EXPECT_EQ(written.size(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, SaveCropBoxTest,
+    ::testing::Values(CropBoxCase{"off_after_the_width", false, true, false, QSize(240, 180)},
+                      CropBoxCase{"on_after_the_width", false, false, true, QSize(240, 320)},
+                      CropBoxCase{"off_at_the_natural_width", true, true, false, QSize(400, 300)},
+                      CropBoxCase{"on_at_the_natural_width", true, false, true, QSize(300, 400)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(SaveDialogTest, TheTypeChoosesTheParameterGroupAndTheExtension)
 {
     Run([&] {
@@ -364,6 +421,9 @@ TEST_F(SaveDialogTest, SaveAsChoosesFolderAndNameTheTypeListTheExtension)
             if (!loc || modal != loc->Form() || !QTest::qWaitForWindowActive(modal))
                 return false;
             EXPECT_EQ(modal->windowTitle(), QStringLiteral("Save Image As"));
+            EXPECT_EQ(modal->size(), LargeDialogSize());
+            EXPECT_EQ(modal->frameGeometry().topLeft(),
+                      CentredOn(dlg.Form()->frameGeometry(), modal->frameGeometry().size()));
             EXPECT_TRUE(loc->SaveMode());
             EXPECT_EQ(loc->Root() + loc->Folder(), folder);
             EXPECT_EQ(loc->Mask(), QStringLiteral("*.png"));
@@ -407,6 +467,9 @@ struct CropCase {
     QRect frame; // in the shown picture at zoom 1
     int width;
     QSize expected;
+    double zoom = 1.0; // the view's zoom factor
+    double scale = 0; // the screen's scale factor (0: the screen's own)
+    QPoint scroll; // the view's scroll position, in toolkit units
 };
 
 class SaveCropTest : public SaveDialogTest, public ::testing::WithParamInterface<CropCase> {};
@@ -414,6 +477,9 @@ class SaveCropTest : public SaveDialogTest, public ::testing::WithParamInterface
 TEST_P(SaveCropTest, WritesThePartUnderTheFrameWithTheSourcesDates)
 {
     const CropCase &c = GetParam();
+    host.zoom = c.zoom;
+    host.scale = c.scale;
+    host.scroll = c.scroll;
     Turn(c.angle, c.clipMargin, c.flipClip);
     Crop(c.frame, c.flipped);
     const TNERectF cropRect = host.overlay->CropRectInPicture();
@@ -441,7 +507,7 @@ TEST_P(SaveCropTest, WritesThePartUnderTheFrameWithTheSourcesDates)
     const double th = c.angle * std::numbers::pi / 180;
     const double extent = std::abs(std::cos(th)) * W + std::abs(std::sin(th)) * H;
     const double f = rotated.Width / extent;
-    const double pw = host.overlay->width(), ph = host.overlay->height();
+    const double pw = shown.Width, ph = shown.Height;
     int compared = 0, black = 0;
     for (int v = 5; v < c.expected.height(); v += 10)
         for (int u = 5; u < c.expected.width(); u += 10) {
@@ -485,7 +551,20 @@ INSTANTIATE_TEST_SUITE_P(
                  QSize(240, 180)},
         // 30 degrees, margins shown: the frame's corner reaches beyond the source.
         CropCase{"corner_outside_is_black", 30, false, false, false, QRect(0, 0, 200, 150), 200,
-                 QSize(200, 150)}),
+                 QSize(200, 150)},
+        // The view zoomed in and scrolled: the frame is measured in toolkit units from the
+        // view's corner.
+        CropCase{"zoomed_in_and_scrolled", 30, false, false, false, QRect(150, 120, 200, 150),
+                 200, QSize(200, 150), 2.5, 0, QPoint(230, 170)},
+        // Zoomed out, a quarter turn.
+        CropCase{"zoomed_out", 90, false, false, true, QRect(90, 130, 150, 200), 150,
+                 QSize(150, 200), 0.5},
+        // A screen scaled by 2 on any screen: the picture is prepared in device pixels, so one
+        // toolkit unit covers two of its pixels at zoom 1.
+        CropCase{"scale_2", 30, true, false, false, QRect(120, 90, 160, 120), 240,
+                 QSize(240, 180), 1.0, 2},
+        CropCase{"scale_2_zoomed_and_scrolled", 0, true, true, true, QRect(60, 100, 150, 200),
+                 150, QSize(150, 200), 1.6, 2, QPoint(40, 90)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SaveDialogTest, CancelInTheProgressWindowWritesNothing)
@@ -563,8 +642,11 @@ TEST_F(SaveDialogTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile)
 
 TEST_F(SaveDialogTest, AFolderThatCannotBeWrittenReportsAndLeavesNothing)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
+    if (testsupport::runningAsSuperuser()) {
+        // The superuser writes into read-only folders: the test runs as the user nobody.
+        EXPECT_EQ(testsupport::runCurrentTestAsNobody(), "");
+        return;
+    }
     testsupport::TempDir locked;
     LastSaveFolder() = locked.path() + u'/';
     ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));

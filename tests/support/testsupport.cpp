@@ -1,10 +1,15 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -110,6 +115,35 @@ QImage randomPicture(int width, int height, uint32_t seed)
 QString testDataDir()
 {
     return qEnvironmentVariable("ORBEL_TEST_DATA");
+}
+
+bool runningAsSuperuser()
+{
+    return ::geteuid() == 0;
+}
+
+std::string runCurrentTestAsNobody()
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return "no test is running";
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        return "setpriv is not installed (util-linux): cannot run the test as the user nobody";
+    const QString name = QString::fromUtf8(test->test_suite_name()) + u'.' + test->name();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                          QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                          "--gtest_filter=" + name});
+    child.waitForFinished(-1);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                        output.contains("[       OK ] " + name);
+    if (passed)
+        return {};
+    return "the test as the user nobody did not pass (exit code " +
+           std::to_string(child.exitCode()) + "):\n" + output.toStdString();
 }
 
 } // namespace testsupport

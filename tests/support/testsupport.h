@@ -45,4 +45,15 @@ QImage randomPicture(int width, int height, uint32_t seed);
 // The folder with fixtures generated at build time (ORBEL_TEST_DATA), or an empty text.
 QString testDataDir();
 
+// True when this process runs as the superuser, whom folder permissions do not stop.
+bool runningAsSuperuser();
+
+// Runs the current test once more in a child process of this test program, as the user nobody
+// (through setpriv), so that a folder it may not write or read stops it as it stops any user:
+// a test of permissions calls this when runningAsSuperuser() and the child, not the superuser,
+// runs the test's body. Returns an empty text when the child ran the test and it passed,
+// otherwise what went wrong with the child's output. Whatever the test works on must be made
+// by the child (the parent's temporary folders are the superuser's).
+std::string runCurrentTestAsNobody();
+
 } // namespace testsupport

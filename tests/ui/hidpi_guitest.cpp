@@ -7,10 +7,14 @@
 #include "ui/actionbars.h"
 #include "ui/actionbutton.h"
 #include "ui/actioncontroller.h"
+#include "ui/baseframe.h"
 #include "ui/colors.h"
+#include "ui/windowbox.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,4 +78,19 @@ TEST(ScaledScreen, ActionButtonIsDrawnAtTheScreensResolution)
     EXPECT_EQ(glyph2x, glyph1x.scaled(32, 32)) << path.toStdString();
     EXPECT_EQ(picture.pixelColor(0, 0), uicolors::Line); // the hot frame
     EXPECT_EQ(picture.pixelColor(4, 4), uicolors::HotFill);
+}
+
+// The default window box is in the screen's own units: on a screen scaled by 2 the offscreen
+// screen of 800 x 600 device pixels is 400 x 300, and a window made from the box fits in it.
+TEST(ScaledScreen, TheDefaultWindowBoxFitsTheScreen)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->devicePixelRatio(), 2.0) << "run with QT_SCALE_FACTOR=2";
+    InitDefaultBox();
+    const QRect box(DefaultBoxLeft, DefaultBoxTop, DefaultBoxWidth, DefaultBoxHeight);
+    const QRect available = screen->availableGeometry();
+    EXPECT_TRUE(available.contains(box)) << DefaultBoxWidth << " x " << DefaultBoxHeight;
+    TNEBaseFrame frame;
+    PlaceForm(frame.Form(), nullptr);
+    EXPECT_TRUE(available.contains(frame.Form()->frameGeometry()));
 }

@@ -52,12 +52,43 @@ TEST(WindowBox, FourFifthsOfTheScreenCentredButAtLeast800By600)
     }
 }
 
+// The box never reaches past the screen's available area: a screen smaller than 800 x 600 (or
+// one scaled down to it) and the panels of a desktop keep it in.
+TEST(WindowBox, KeptInTheScreensAvailableArea)
+{
+    struct Case {
+        const char *name;
+        QRect screen, available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"whole_screen", QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080),
+         QRect(192, 108, 1536, 864)},
+        {"panel_leaves_it_alone", QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048),
+         QRect(192, 108, 1536, 864)},
+        {"scaled_by_2", QRect(0, 0, 640, 512), QRect(0, 0, 640, 512), QRect(0, 0, 640, 512)},
+        {"small_with_panels", QRect(0, 0, 1024, 600), QRect(48, 0, 976, 560),
+         QRect(102, 0, 819, 560)},
+        {"second_screen", QRect(1920, 0, 1280, 720), QRect(1920, 0, 1280, 690),
+         QRect(2048, 60, 1024, 600)},
+        {"wide_but_short", QRect(0, 0, 2000, 500), QRect(0, 20, 2000, 480),
+         QRect(200, 20, 1600, 480)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect box = DefaultBoxOn(c.screen, c.available);
+        EXPECT_EQ(box, c.expected);
+        EXPECT_TRUE(c.available.contains(box));
+    }
+    EXPECT_EQ(FitBoxInto(QRect(5, 5, 10, 10), QRect()), QRect(5, 5, 10, 10)) << "no area";
+}
+
 TEST(WindowBox, InitTakesThePrimaryScreen)
 {
     InitDefaultBox();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QScreen *screen = QGuiApplication::primaryScreen();
     EXPECT_EQ(QRect(DefaultBoxLeft, DefaultBoxTop, DefaultBoxWidth, DefaultBoxHeight),
-              DefaultBoxFor(screen.width(), screen.height()));
+              DefaultBoxOn(screen->geometry(), screen->availableGeometry()));
 }
 
 TEST(BaseFrame, FormStartsInTheDefaultBoxAndGoesWithTheFrame)
