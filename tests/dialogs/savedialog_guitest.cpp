@@ -275,6 +275,11 @@ struct CropBoxCase {
     QSize expected; // of the written file, as the edits show it
 };
 
+void PrintTo(const CropBoxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SaveCropBoxTest : public SaveDialogTest,
                         public ::testing::WithParamInterface<CropBoxCase> {};
 
@@ -472,6 +477,11 @@ struct CropCase {
     QPoint scroll; // the view's scroll position, in toolkit units
 };
 
+void PrintTo(const CropCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SaveCropTest : public SaveDialogTest, public ::testing::WithParamInterface<CropCase> {};
 
 TEST_P(SaveCropTest, WritesThePartUnderTheFrameWithTheSourcesDates)
@@ -543,26 +553,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A quarter turn: the frame turned upright inside the upright picture.
         CropCase{"quarter_turn", 90, false, false, true, QRect(90, 130, 150, 200), 150,
-                 QSize(150, 200)},
+                 QSize(150, 200), 1.0, 0, QPoint()},
         // Clipped upright without a turn: shown enlarged by 4/3 to fill 300 x 400.
-        CropCase{"flip_clip", 0, true, true, true, QRect(60, 100, 150, 200), 150, QSize(150, 200)},
+        CropCase{"flip_clip", 0, true, true, true, QRect(60, 100, 150, 200), 150, QSize(150, 200),
+                 1.0, 0, QPoint()},
         // 30 degrees with the uncovered margins clipped away (shown enlarged).
         CropCase{"rotated_clipped", 30, true, false, false, QRect(120, 90, 160, 120), 240,
-                 QSize(240, 180)},
+                 QSize(240, 180), 1.0, 0, QPoint()},
         // 30 degrees, margins shown: the frame's corner reaches beyond the source.
         CropCase{"corner_outside_is_black", 30, false, false, false, QRect(0, 0, 200, 150), 200,
-                 QSize(200, 150)},
+                 QSize(200, 150), 1.0, 0, QPoint()},
         // The view zoomed in and scrolled: the frame is measured in toolkit units from the
         // view's corner.
         CropCase{"zoomed_in_and_scrolled", 30, false, false, false, QRect(150, 120, 200, 150),
                  200, QSize(200, 150), 2.5, 0, QPoint(230, 170)},
         // Zoomed out, a quarter turn.
         CropCase{"zoomed_out", 90, false, false, true, QRect(90, 130, 150, 200), 150,
-                 QSize(150, 200), 0.5},
+                 QSize(150, 200), 0.5, 0, QPoint()},
         // A screen scaled by 2 on any screen: the picture is prepared in device pixels, so one
         // toolkit unit covers two of its pixels at zoom 1.
         CropCase{"scale_2", 30, true, false, false, QRect(120, 90, 160, 120), 240,
-                 QSize(240, 180), 1.0, 2},
+                 QSize(240, 180), 1.0, 2, QPoint()},
         CropCase{"scale_2_zoomed_and_scrolled", 0, true, true, true, QRect(60, 100, 150, 200),
                  150, QSize(150, 200), 1.6, 2, QPoint(40, 90)}),
     [](const auto &info) { return std::string(info.param.name); });
