@@ -117,7 +117,7 @@ TEST_F(DialogCommandsTest, OpenStartsInPicturesThenInTheLibraryAndChoosesAFile)
         EXPECT_EQ(dialog->frameGeometry().topLeft(),
                   CentredOn(form->frameGeometry(), dialog->frameGeometry().size()));
         // The picture is chosen in another folder, which becomes the library.
-        locator->SetPath(library.path());
+        locator->SetLocation(library.path());
         locator->ReadFolder();
         locator->FileNameEdit()->setText(QStringLiteral("b.png"));
         locator->Accept(nullptr);
