@@ -182,12 +182,17 @@ int main(int argc, char **argv)
                                                     "Opens PATH: a folder, or a picture whose folder becomes the library."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Write the window to FILE (PNG, JPEG or BMP, as its extension says) once the picture is shown, then exit."),
-                                              QStringLiteral("FILE"));
-    const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        QStringLiteral("The window's size for --screenshot, at most %1 on a side (default: the default window box).").arg(MaxWindowSide),
-                                        QStringLiteral("WxH"));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Write the window to FILE (PNG, JPEG or BMP, as its extension says) once "
+                       "the picture is shown, then exit."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"),
+        QStringLiteral("The window's size for --screenshot, at most %1 on a side (default: the "
+                       "default window box).")
+            .arg(MaxWindowSide),
+        QStringLiteral("WxH"));
     parser.addOption(screenshotOption);
     parser.addOption(sizeOption);
     // A shell's "orbel *.jpg" gives many names: the first is opened, the others are ignored.
