@@ -133,9 +133,9 @@ std::string runCurrentTestAsNobody()
     const QString name = QString::fromUtf8(test->test_suite_name()) + u'.' + test->name();
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                          QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                          "--gtest_filter=" + name});
+    child.start(setpriv,
+                {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                 QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), "--gtest_filter=" + name});
     child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAll());
     const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&

@@ -112,8 +112,9 @@ TEST_P(ButtonGlyphTest, TheGlyphShadesTheFaceItIsDrawnOn)
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const QColor got = shown.pixelColor(x, y);
-            const QColor want = icon.contains(x, y) ? expected.pixelColor(x - icon.x(), y - icon.y())
-                                                    : face.pixelColor(x, y);
+            const QColor want = icon.contains(x, y)
+                                    ? expected.pixelColor(x - icon.x(), y - icon.y())
+                                    : face.pixelColor(x, y);
             worst = std::max({worst, std::abs(got.red() - want.red()),
                               std::abs(got.green() - want.green()),
                               std::abs(got.blue() - want.blue())});
@@ -138,7 +139,8 @@ TEST(MessageBoxGlyphs, TheBoxesCarryTheDialogsOkAndCancelGlyphs)
 {
     QWidget parent;
     const QImage ok = iconPicture(CreateGlyphButton(glOK, QStringLiteral("OK"), &parent));
-    const QImage cancel = iconPicture(CreateGlyphButton(glCancel, QStringLiteral("Cancel"), &parent));
+    const QImage cancel =
+        iconPicture(CreateGlyphButton(glCancel, QStringLiteral("Cancel"), &parent));
     ASSERT_NE(ok, cancel);
 
     // A message: its OK button.

@@ -67,8 +67,8 @@ TEST(DialogPlacement, LargeDialogsAreFourFifthsWideAndNineTenthsHighHalvesToEven
     const Case cases[] = {
         {QSize(800, 600), QSize(640, 540)},
         {QSize(1536, 864), QSize(1229, 778)}, // 1228.8 and 777.6
-        {QSize(819, 605), QSize(655, 544)},   // 655.2; 544.5 goes to the even 544
-        {QSize(1000, 615), QSize(800, 554)},  // 553.5 goes to the even 554
+        {QSize(819, 605), QSize(655, 544)}, // 655.2; 544.5 goes to the even 544
+        {QSize(1000, 615), QSize(800, 554)}, // 553.5 goes to the even 554
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.box.width() << " x " << c.box.height());
