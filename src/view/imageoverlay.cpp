@@ -104,7 +104,11 @@ void TNEImageOverlay::ImageShown(const QRect &imageBounds, const QImage &picture
     setGeometry(imageBounds);
     if (OnBoundsChange)
         OnBoundsChange(this);
-    if (cropActive_ && cropBand_)
+    // Without a picture (a file that could not be read) there is nothing to frame: a frame
+    // fitted into it would be empty and stay so.
+    if (imageBounds.isEmpty())
+        SetCropActive(false);
+    else if (cropActive_ && cropBand_)
         placeCropBand(cropBand_->geometry().translated(scrollDelta));
     updateVideoPlayer(imageBounds, picture, fitMode, attr);
 }

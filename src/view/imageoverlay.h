@@ -57,7 +57,8 @@ public:
     // The view's OnImageShown: the overlay takes the picture's bounds (view coordinates), the
     // crop frame is shifted by the scroll delta (new - old scroll position) so that it keeps its
     // place on the screen and is pulled into the new picture, and the play control is made for
-    // a video clip in a fit mode (8 pixels in from the picture's top left) or removed.
+    // a video clip in a fit mode (8 pixels in from the picture's top left) or removed. An empty
+    // picture ends cropping.
     void ImageShown(const QRect &imageBounds, const QImage &picture, TNESizeMode fitMode, QPoint scrollDelta,
                     const TNEImageAttr &attr);
 

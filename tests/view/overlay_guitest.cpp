@@ -202,6 +202,20 @@ TEST_F(OverlayTest, FrameKeepsItsScreenPlaceAcrossADisplay)
     EXPECT_EQ(band()->geometry(), QRect(150, 100, 150, 100));
 }
 
+// The file could not be read this time: no picture, so no frame (one fitted into nothing would
+// stay empty with cropping still on, and leave nothing to save).
+TEST_F(OverlayTest, EmptyPictureEndsCropping)
+{
+    showLandscape();
+    view.overlay->SetCropActive(true);
+    view.overlay->SetFlipOrientation(true);
+    view.showPicture(QImage(), smZoom, FakeView::attrOf(ifJpeg), QPoint(0, 0));
+    EXPECT_FALSE(view.overlay->CropActive());
+    EXPECT_FALSE(view.overlay->FlipOrientation());
+    EXPECT_FALSE(band());
+    EXPECT_EQ(events.crop, (std::vector<bool>{true, false}));
+}
+
 TEST_F(OverlayTest, PlayControlForAClipInAFitMode)
 {
     struct Case {
