@@ -425,8 +425,10 @@ TEST_F(ImageModelTest, VanishedFolderIsTold)
 
 TEST_F(ImageModelTest, UnreadableFolderIsTold)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: permissions do not stop reading a folder";
+    if (testsupport::runningAsSuperuser()) { // permissions do not stop the superuser
+        EXPECT_EQ(testsupport::runCurrentTestAsNobody(), "");
+        return;
+    }
     const QString locked = folder() + "locked/";
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
     writeFile(locked, "a.png", 3);

@@ -777,6 +777,10 @@ TEST_F(Locator, ShownFocusesTheExactNameAndOpenModeKeepsOnlyAcceptedNames)
 
 TEST_F(Locator, UnreadableFolderGivesAnEmptyList)
 {
+    if (testsupport::runningAsSuperuser()) { // permissions do not stop the superuser
+        EXPECT_EQ(testsupport::runCurrentTestAsNobody(), "");
+        return;
+    }
     ASSERT_TRUE(QDir(pictures()).mkdir("locked"));
     write(QStringLiteral("Pictures/locked/in.jpg"));
     const QByteArray locked = QFile::encodeName(pictures() + "locked");
@@ -786,9 +790,7 @@ TEST_F(Locator, UnreadableFolderGivesAnEmptyList)
     run(loc, [&] {
         click(loc, "locked");
         EXPECT_EQ(loc.Folder(), below(pictures()) + "locked/");
-        if (::geteuid() != 0) { // root reads it anyway
-            EXPECT_EQ(loc.ListView()->topLevelItemCount(), 0);
-        }
+        EXPECT_EQ(loc.ListView()->topLevelItemCount(), 0);
         key(Qt::Key_Left);
         EXPECT_EQ(loc.ListView()->currentItem()->text(0), QStringLiteral("locked"));
         return true;

@@ -275,9 +275,11 @@ TEST_F(LocatorTree, NamesThatCannotBeOpenedAgainAreLeftOut)
 
 TEST_F(LocatorTree, UnreadableOrMissingFolderGivesNothing)
 {
+    if (testsupport::runningAsSuperuser()) { // permissions do not stop the superuser
+        EXPECT_EQ(testsupport::runCurrentTestAsNobody(), "");
+        return;
+    }
     EXPECT_TRUE(ReadLocatorFolder(tmp.path() + "/missing/", QStringLiteral("*.*")).empty());
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: permissions do not stop reading a folder";
     const QByteArray locked = QFile::encodeName(pictures() + "sub");
     tmp.write(QStringLiteral("Pictures/sub/in.jpg"), "x");
     ASSERT_EQ(::chmod(locked.constData(), 0), 0);
