@@ -5,16 +5,12 @@
 #include "app/mainform.h"
 #include "app/programinfo.h"
 #include "base/error.h"
-#include "files/bmpcodec.h"
 #include "files/formats.h"
-#include "files/jpegcodec.h"
-#include "files/pngcodec.h"
+#include "files/imagehandler.h"
 #include "files/preload.h"
-#include "files/safefile.h"
 #include "ui/application.h"
 #include "ui/windowbox.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QImage>
@@ -66,29 +62,12 @@ void fail(const QString &message)
     std::fprintf(stderr, "orbel: %s\n", qPrintable(message));
 }
 
-// The window's picture as a file of format (ifBitmap, ifJpeg or ifPng).
-QByteArray encodeWindow(const QImage &picture, TNEImageFormat format)
-{
-    if (format == ifJpeg)
-        return EncodeJpeg(picture, 95);
-    if (format == ifPng)
-        return EncodePng(PngImage{picture, 6, {}});
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    EncodeBmp(picture, &buffer);
-    return encoded;
-}
-
 // Writes the window to fileName in the format its extension names; false (after saying why)
 // when that fails.
 bool saveWindow(const QImage &picture, const QString &fileName)
 {
     try {
-        const QByteArray encoded = encodeWindow(picture, FormatOfFile(fileName));
-        WriteFileSafely(fileName, [&](QIODevice &file) {
-            WriteBytes(file, encoded.constData(), encoded.size());
-        });
+        WriteImageFile(picture, FormatOfFile(fileName), fileName, EmptyImageMeta(), 95, 6);
         return true;
     } catch (const Error &error) {
         fail(error.message());

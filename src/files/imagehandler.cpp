@@ -305,21 +305,25 @@ void TNEImageHandler::SaveImage(const QImage &bitmap, TNEImageFormat format, con
     const QFileInfo info(fileName);
     if (!QFileInfo(info.path()).isDir())
         return;
+    WriteImageFile(bitmap, format, SavedFileName(fileName, format), meta, jpegQuality, pngCompression);
+}
+
+void WriteImageFile(const QImage &bitmap, TNEImageFormat format, const QString &fileName,
+                    const TNEImageMeta &meta, uint8_t jpegQuality, uint8_t pngCompression)
+{
     if (format != ifBitmap && format != ifJpeg && format != ifPng)
         throw ENEUnsupportedFormatErr();
-    const QString target = SavedFileName(fileName, format);
-
     std::lock_guard guard(ImageFileLock());
-    CloseCachedImageStream(target);
+    CloseCachedImageStream(fileName);
     switch (format) {
     case ifBitmap:
-        writeBmp(bitmap, target);
+        writeBmp(bitmap, fileName);
         break;
     case ifJpeg:
-        writeJpeg(bitmap, target, meta, jpegQuality);
+        writeJpeg(bitmap, fileName, meta, jpegQuality);
         break;
     default:
-        writePng(bitmap, target, meta, pngCompression);
+        writePng(bitmap, fileName, meta, pngCompression);
         break;
     }
 }

@@ -69,6 +69,13 @@ public:
 // The program's one handler, created on first use.
 TNEImageHandler &ImageHandler();
 
+// Writes bitmap as a file of format (ifBitmap, ifJpeg or ifPng) under exactly fileName, as
+// SaveImage does but without correcting the extension or passing over a missing folder
+// (whose write then fails with ImageFileError). Raises ENEUnsupportedFormatErr for any other
+// format.
+void WriteImageFile(const QImage &bitmap, TNEImageFormat format, const QString &fileName,
+                    const TNEImageMeta &meta, uint8_t jpegQuality, uint8_t pngCompression);
+
 // Serialises every read and write of an image file. The code that touches the cached read
 // stream checks that the calling thread holds it.
 CheckedMutex &ImageFileLock();

@@ -93,6 +93,15 @@ LocatorPath splitFolder(const QString &dir, const QString &mask, const QString &
             name};
 }
 
+// dir (absolute, ending in "/") with mask; a mask that names a folder of dir is that folder
+// (a folder typed without its last "/").
+LocatorPath folderAndMask(const QString &dir, const QString &mask)
+{
+    if (!mask.isEmpty() && QFileInfo(dir + mask).isDir())
+        return splitFolder(dir + mask, QString(), QString());
+    return splitFolder(dir, mask, QString());
+}
+
 } // namespace
 
 bool LocatorEntry::IsFolder() const
@@ -121,11 +130,10 @@ LocatorPath ParseLocatorPath(const QString &text, const QString &currentDir)
     const qsizetype slash = s.lastIndexOf(NEPathDelimiter);
     const QString dir = absoluteIn(s.left(slash + 1), currentDir);
     if (QFileInfo(dir).isDir())
-        return splitFolder(dir, beforeSemicolon(s.mid(slash + 1)), QString());
+        return folderAndMask(dir, beforeSemicolon(s.mid(slash + 1)));
     const QString kept = beforeSemicolon(s);
     const qsizetype keptSlash = kept.lastIndexOf(NEPathDelimiter);
-    return splitFolder(absoluteIn(kept.left(keptSlash + 1), currentDir), kept.mid(keptSlash + 1),
-                       QString());
+    return folderAndMask(absoluteIn(kept.left(keptSlash + 1), currentDir), kept.mid(keptSlash + 1));
 }
 
 bool MaskMatches(const QString &mask, const QString &name)

@@ -76,6 +76,8 @@ TEST_F(LocatorTree, ParsesPathsIntoRootFolderAndMask)
         {"Pictures", t, below + "Pictures/", "*.*"}, // relative to the current folder
         {"Pictures/*.jpg", t, below + "Pictures/", "*.jpg"},
         {";", t, below, "*.*"},
+        {t + "/Pictures;*.jpg", "/", below + "Pictures/", "*.*"}, // a folder typed before a ";"
+        {"Pictures;x", t, below + "Pictures/", "*.*"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
