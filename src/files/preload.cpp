@@ -2,13 +2,9 @@
 
 #include "files/imagehandler.h"
 
-#include <QFile>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -81,18 +77,4 @@ bool TakePreloadedImage(const QString &fileName, QImage &bitmap)
         bitmap = std::move(p.bitmap);
     p.bitmap = QImage();
     return loaded;
-}
-
-FileStamp StampOfFile(const QString &path)
-{
-    struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.size = info.st_size;
-    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    return stamp;
 }

@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "files/formats.h"
 #include "files/geometry.h"
-#include "files/preload.h"
+#include "files/filestamp.h"
 #include "files/transformer.h"
 #include "ui/actionlock.h"
 #include "view/imageoverlay.h"
