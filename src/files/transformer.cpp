@@ -43,6 +43,37 @@ void TNEImageTransformer::Transform(const QImage &src, QImage &dst, const TNEIma
     resize(src, dst, startRow);
 }
 
+void TNEImageTransformer::TransformPart(const QImage &src, QImage &dst, const TNEImageAttr &attr,
+                                        const TNESizeF &clipSize, const TNESizeF &rotatedSize, const QRect &part,
+                                        int startRow)
+{
+    if (src.isNull())
+        return;
+    const QSize whole = RoundSize(clipSize);
+    if (part.isEmpty() || !QRect(QPoint(0, 0), whole).contains(part)) {
+        dst = QImage();
+        return;
+    }
+    BusyScope busy(busy_);
+    aborted_ = false;
+    const TNETransformKind kind = TransformKind(attr);
+    if (kind == tkNone && src.width() == clipSize.Width && src.height() == clipSize.Height) {
+        dst = src.copy(part); // the whole picture would be src itself
+        return;
+    }
+    if (dst.isNull() || dst.size() != part.size())
+        dst = NewBitmap24(part.width(), part.height());
+    else
+        EnsurePixelFormat24(dst);
+    if (dst.isNull())
+        return; // no memory
+    const DestinationPart where{whole.width(), whole.height(), part.left(), part.top()};
+    if (kind != tkNone)
+        rotate(src, dst, attr.Angle, rotatedSize, startRow, where);
+    else
+        resize(src, dst, startRow, where);
+}
+
 void TNEImageTransformer::forward(int row, int rowCount, bool &abort)
 {
     if (onProgress_)
@@ -60,7 +91,7 @@ TNERowProgressEvent TNEImageTransformer::progressForwarder()
 }
 
 void TNEImageTransformer::rotate(const QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize,
-                                 int startRow)
+                                 int startRow, const DestinationPart &part)
 {
     const TNERowProgressEvent forwarder = progressForwarder();
     if (quality_ == iqHigh) {
@@ -69,17 +100,19 @@ void TNEImageTransformer::rotate(const QImage &src, QImage &dst, double angle, c
         rotater.SetOnProgress(forwarder);
         rotater.SetAngle(angle);
         rotater.SetFilter(lowpassLocus_, samplingRadius_);
+        rotater.SetPart(part);
         rotater.Rotate(src, dst, rotatedSize.Width, rotatedSize.Height, startRow);
     } else if (quality_ == iqFast) {
         TNEQuickRotater rotater;
         rotater.SetBackColor(backColor_);
         rotater.SetOnProgress(forwarder);
         rotater.SetAngle(angle);
+        rotater.SetPart(part);
         rotater.Rotate(src, dst, rotatedSize.Width, rotatedSize.Height, startRow);
     }
 }
 
-void TNEImageTransformer::resize(const QImage &src, QImage &dst, int startRow)
+void TNEImageTransformer::resize(const QImage &src, QImage &dst, int startRow, const DestinationPart &part)
 {
     const TNERowProgressEvent forwarder = progressForwarder();
     if (quality_ == iqHigh) {
@@ -87,10 +120,12 @@ void TNEImageTransformer::resize(const QImage &src, QImage &dst, int startRow)
         sizer.SetOnProgress(forwarder);
         sizer.SetLowpassLocus(lowpassLocus_);
         sizer.SetSamplingRadius(samplingRadius_);
+        sizer.SetPart(part);
         sizer.Resize(src, dst, startRow);
     } else if (quality_ == iqFast) {
         TNEQuickSizer sizer;
         sizer.SetOnProgress(forwarder);
+        sizer.SetPart(part);
         sizer.Resize(src, dst, startRow);
     }
 }

@@ -52,13 +52,20 @@ public:
     // reporting each row through OnProgress.
     void Transform(const QImage &src, QImage &dst, const TNEImageAttr &attr, const TNESizeF &clipSize,
                    const TNESizeF &rotatedSize, int startRow);
+    // The part of that finished picture (of the rounded clipSize) that part covers: dst gets
+    // part's size (keeping its pixels when it has it, for a resume at startRow) and exactly
+    // the pixels Transform would give there, so that a picture too large to keep is prepared
+    // where it is seen. A part outside the picture, or an empty one, empties dst.
+    void TransformPart(const QImage &src, QImage &dst, const TNEImageAttr &attr, const TNESizeF &clipSize,
+                       const TNESizeF &rotatedSize, const QRect &part, int startRow);
 
 private:
     // The engines' progress callback: passes the call on, then remembers the abort.
     void forward(int row, int rowCount, bool &abort);
     TNERowProgressEvent progressForwarder();
-    void rotate(const QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow);
-    void resize(const QImage &src, QImage &dst, int startRow);
+    void rotate(const QImage &src, QImage &dst, double angle, const TNESizeF &rotatedSize, int startRow,
+                const DestinationPart &part = {});
+    void resize(const QImage &src, QImage &dst, int startRow, const DestinationPart &part = {});
 
     TColor backColor_ = 0xFFFFFF;
     TNEImageQuality quality_ = iqFast;

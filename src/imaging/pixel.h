@@ -44,6 +44,19 @@ struct ConstPixelView {
     }
 };
 
+// The part of a larger destination an engine computes. dst, whose own size is the part's,
+// receives the pixels that start at (left, top) in a destination of wholeWidth x wholeHeight:
+// each is exactly the byte the whole destination would hold there, so a picture too large to
+// keep can be prepared piece by piece where it is seen. The default is the whole destination.
+struct DestinationPart {
+    int wholeWidth = 0;
+    int wholeHeight = 0;
+    int left = 0;
+    int top = 0;
+
+    bool IsWhole() const { return wholeWidth <= 0 || wholeHeight <= 0; }
+};
+
 // True when the bitmap is not null and both its width and height exceed 1.
 bool IsUsableBitmap(const QImage &bmp);
 

@@ -33,8 +33,18 @@ QuickRotateRow rowKernel()
 void BuildQuickRotaterPlan(const ConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,
                            double boxHeight, TColor backColor, QuickRotaterPlan &plan)
 {
+    BuildQuickRotaterPlan(src, dstWidth, dstHeight, angle, boxWidth, boxHeight, backColor, {}, plan);
+}
+
+void BuildQuickRotaterPlan(const ConstPixelView &src, int partWidth, int partHeight, double angle, double boxWidth,
+                           double boxHeight, TColor backColor, const DestinationPart &part, QuickRotaterPlan &plan)
+{
+    const bool whole = part.IsWhole();
+    const int dstWidth = whole ? partWidth : part.wholeWidth;
+    const int dstHeight = whole ? partHeight : part.wholeHeight;
+    const int left = whole ? 0 : part.left;
     plan.src = src;
-    plan.dstWidth = dstWidth;
+    plan.dstWidth = partWidth;
     ColorToPixel(backColor, plan.back);
     plan.backWord = plan.back[0] | uint32_t(plan.back[1]) << 8 | uint32_t(plan.back[2]) << 16;
     const double theta = ((-angle) * std::numbers::pi) / 180;
@@ -50,10 +60,10 @@ void BuildQuickRotaterPlan(const ConstPixelView &src, int dstWidth, int dstHeigh
     const bool box = boxWidth > 0 && boxHeight > 0;
     const double scaleX = box ? boxWidth / bw : dstWidth / bw;
     plan.scaleY = box ? boxHeight / bh : dstHeight / bh;
-    plan.cosRx.resize(size_t(dstWidth));
-    plan.sinRx.resize(size_t(dstWidth));
-    for (int x = 0; x < dstWidth; ++x) {
-        const double rx = (x - dstCentreX) / scaleX;
+    plan.cosRx.resize(size_t(partWidth));
+    plan.sinRx.resize(size_t(partWidth));
+    for (int x = 0; x < partWidth; ++x) {
+        const double rx = (left + x - dstCentreX) / scaleX;
         plan.cosRx[size_t(x)] = plan.cosT * rx;
         plan.sinRx[size_t(x)] = plan.sinT * rx;
     }
@@ -114,13 +124,14 @@ void TNEQuickRotater::SetAngle(double angle)
 
 void TNEQuickRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow)
 {
-    RowDriver rows(src, dst, startRow, busy_, onProgress_);
+    RowDriver rows(src, dst, startRow, busy_, onProgress_, part_);
     if (!rows.Started())
         return;
     QuickRotaterPlan plan;
     BuildQuickRotaterPlan(rows.Source(), rows.Destination().width, rows.Destination().height, angle_, boxWidth,
-                          boxHeight, backColor_, plan);
+                          boxHeight, backColor_, part_, plan);
     const QuickRotateRow kernel = plan.offsets32 ? rowKernel() : QuickRotateRowScalar;
-    rows.Run([&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); },
+    const int top = part_.IsWhole() ? 0 : part_.top; // the kernels take rows of the whole destination
+    rows.Run([&plan, kernel, top](int y, uint8_t *out, int) { kernel(plan, top + y, out); },
              rows.PixelsToCompute() >= ParallelPixels ? EngineThreadCount() : 1);
 }

@@ -21,6 +21,9 @@ public:
     double Angle() const { return angle_; }
     // Stores the angle when -360 < angle < 360, else 0. Positive turns clockwise as shown.
     void SetAngle(double angle);
+    // Rotate fills only this part of the turned picture (dst has the part's size).
+    const DestinationPart &Part() const { return part_; }
+    void SetPart(const DestinationPart &part) { part_ = part; }
 
     // Fills rows startRow .. dst.height() - 1 of dst (sized by the caller). With boxWidth and
     // boxHeight both above 0 the turned picture's bounding box is scaled to that box and
@@ -36,4 +39,5 @@ private:
     bool busy_ = false;
     TNERowProgressEvent onProgress_;
     double angle_ = 0.0;
+    DestinationPart part_;
 };

@@ -29,6 +29,10 @@ struct QuickRotaterPlan {
 // bounding box scaled to boxWidth x boxHeight when both are above 0, else to the destination.
 void BuildQuickRotaterPlan(const ConstPixelView &src, int dstWidth, int dstHeight, double angle, double boxWidth,
                            double boxHeight, TColor backColor, QuickRotaterPlan &plan);
+// The same for a part of the whole destination, partWidth x partHeight at (left, top): the
+// plan's columns are the part's, its rows those of the whole (row y of the part is top + y).
+void BuildQuickRotaterPlan(const ConstPixelView &src, int partWidth, int partHeight, double angle, double boxWidth,
+                           double boxHeight, TColor backColor, const DestinationPart &part, QuickRotaterPlan &plan);
 
 // The parts of a row every kernel needs: ry's products.
 struct QuickRotaterRowSetup {

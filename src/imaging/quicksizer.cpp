@@ -42,17 +42,18 @@ double axisPosition(int i, double s, double offset)
     return i / s + offset;
 }
 
-void buildColumns(int srcWidth, int dstWidth, QuickSizerPlan &plan)
+// Output columns first .. first + count - 1 of a destination wholeWidth wide, kept at 0 .. count - 1.
+void buildColumns(int srcWidth, int wholeWidth, int first, int count, QuickSizerPlan &plan)
 {
-    const double s = static_cast<double>(dstWidth) / srcWidth;
+    const double s = static_cast<double>(wholeWidth) / srcWidth;
     const double offset = 0.5 / s - 0.5;
     plan.colPaired = srcWidth >= 2;
-    plan.colByte.resize(size_t(dstWidth));
-    plan.colW0.resize(size_t(dstWidth));
-    plan.colW1.resize(size_t(dstWidth));
-    plan.vectorStart = dstWidth;
-    for (int x = dstWidth - 1; x >= 0; --x) {
-        const AxisTap tap = axisTap(axisPosition(x, s, offset), srcWidth);
+    plan.colByte.resize(size_t(count));
+    plan.colW0.resize(size_t(count));
+    plan.colW1.resize(size_t(count));
+    plan.vectorStart = count;
+    for (int x = count - 1; x >= 0; --x) {
+        const AxisTap tap = axisTap(axisPosition(first + x, s, offset), srcWidth);
         int column = tap.index;
         double w0 = tap.w0, w1 = tap.w1;
         if (!plan.colPaired) {
@@ -74,16 +75,17 @@ void buildColumns(int srcWidth, int dstWidth, QuickSizerPlan &plan)
     }
 }
 
-void buildRows(int srcHeight, int dstHeight, QuickSizerPlan &plan)
+// Output rows first .. first + count - 1 of a destination wholeHeight high, kept at 0 .. count - 1.
+void buildRows(int srcHeight, int wholeHeight, int first, int count, QuickSizerPlan &plan)
 {
-    const double s = static_cast<double>(dstHeight) / srcHeight;
+    const double s = static_cast<double>(wholeHeight) / srcHeight;
     const double offset = 0.5 / s - 0.5;
-    plan.row0.resize(size_t(dstHeight));
-    plan.row1.resize(size_t(dstHeight));
-    plan.rowW0.resize(size_t(dstHeight));
-    plan.rowW1.resize(size_t(dstHeight));
-    for (int y = 0; y < dstHeight; ++y) {
-        const AxisTap tap = axisTap(axisPosition(y, s, offset), srcHeight);
+    plan.row0.resize(size_t(count));
+    plan.row1.resize(size_t(count));
+    plan.rowW0.resize(size_t(count));
+    plan.rowW1.resize(size_t(count));
+    for (int y = 0; y < count; ++y) {
+        const AxisTap tap = axisTap(axisPosition(first + y, s, offset), srcHeight);
         plan.row0[size_t(y)] = std::max(tap.index, 0);
         plan.row1[size_t(y)] = std::min(tap.index + 1, srcHeight - 1);
         plan.rowW0[size_t(y)] = tap.w0;
@@ -110,10 +112,21 @@ QuickSizeRow rowKernel()
 
 void BuildQuickSizerPlan(const ConstPixelView &src, int dstWidth, int dstHeight, QuickSizerPlan &plan)
 {
+    BuildQuickSizerPlan(src, dstWidth, dstHeight, {}, plan);
+}
+
+void BuildQuickSizerPlan(const ConstPixelView &src, int dstWidth, int dstHeight, const DestinationPart &part,
+                         QuickSizerPlan &plan)
+{
     plan.src = src;
     plan.dstWidth = dstWidth;
-    buildColumns(src.width, dstWidth, plan);
-    buildRows(src.height, dstHeight, plan);
+    if (part.IsWhole()) {
+        buildColumns(src.width, dstWidth, 0, dstWidth, plan);
+        buildRows(src.height, dstHeight, 0, dstHeight, plan);
+    } else {
+        buildColumns(src.width, part.wholeWidth, part.left, dstWidth, plan);
+        buildRows(src.height, part.wholeHeight, part.top, dstHeight, plan);
+    }
 }
 
 void QuickSizeColumns(const QuickSizerPlan &plan, int y, uint8_t *out, int x0, int x1)
@@ -147,11 +160,11 @@ void QuickSizeRowScalar(const QuickSizerPlan &plan, int y, uint8_t *out)
 
 void TNEQuickSizer::Resize(const QImage &src, QImage &dst, int startRow)
 {
-    RowDriver rows(src, dst, startRow, busy_, onProgress_);
+    RowDriver rows(src, dst, startRow, busy_, onProgress_, part_);
     if (!rows.Started())
         return;
     QuickSizerPlan plan;
-    BuildQuickSizerPlan(rows.Source(), rows.Destination().width, rows.Destination().height, plan);
+    BuildQuickSizerPlan(rows.Source(), rows.Destination().width, rows.Destination().height, part_, plan);
     const QuickSizeRow kernel = rowKernel();
     rows.Run([&plan, kernel](int y, uint8_t *out, int) { kernel(plan, y, out); },
              rows.PixelsToCompute() >= ParallelPixels ? EngineThreadCount() : 1);

@@ -15,6 +15,9 @@ public:
     bool Busy() const { return busy_; }
     const TNERowProgressEvent &OnProgress() const { return onProgress_; }
     void SetOnProgress(TNERowProgressEvent onProgress) { onProgress_ = std::move(onProgress); }
+    // Resize fills only this part of the scaled picture (dst has the part's size).
+    const DestinationPart &Part() const { return part_; }
+    void SetPart(const DestinationPart &part) { part_ = part; }
 
     // Scales the whole of src into the size dst already has, writing rows startRow ..
     // dst.height() - 1, one row at a time from the top; dst is switched to 24 bits first,
@@ -28,4 +31,5 @@ public:
 private:
     bool busy_ = false;
     TNERowProgressEvent onProgress_;
+    DestinationPart part_;
 };

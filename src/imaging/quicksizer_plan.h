@@ -32,8 +32,12 @@ struct QuickSizerPlan {
     std::vector<double> rowW0, rowW1;
 };
 
-// Builds the plan for scaling src into dstWidth x dstHeight (both at least 1 pixel).
+// Builds the plan for scaling src into dstWidth x dstHeight (both at least 1 pixel); with a
+// part, dstWidth x dstHeight is that part of the whole destination, and output (x, y) of the
+// plan is (left + x, top + y) of the whole.
 void BuildQuickSizerPlan(const ConstPixelView &src, int dstWidth, int dstHeight, QuickSizerPlan &plan);
+void BuildQuickSizerPlan(const ConstPixelView &src, int dstWidth, int dstHeight, const DestinationPart &part,
+                         QuickSizerPlan &plan);
 
 // Computes output row y into out (dstWidth * 3 bytes). The variants give identical bytes.
 using QuickSizeRow = void (*)(const QuickSizerPlan &plan, int y, uint8_t *out);

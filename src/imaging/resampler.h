@@ -20,6 +20,9 @@ public:
     void SetLowpassLocus(double value) { lowpassLocus_ = value; }
     int SamplingRadius() const { return samplingRadius_; }
     void SetSamplingRadius(int value) { samplingRadius_ = value; }
+    // Resize fills only this part of the scaled picture (dst has the part's size).
+    const DestinationPart &Part() const { return part_; }
+    void SetPart(const DestinationPart &part) { part_ = part; }
 
     // Scales the whole of src into dst's size, writing rows startRow .. dst.height() - 1.
     // Does nothing (and calls nothing) unless src and dst hold pixels, at least one of them
@@ -34,4 +37,5 @@ private:
     TNERowProgressEvent onProgress_;
     double lowpassLocus_ = 1.0;
     int samplingRadius_ = 3;
+    DestinationPart part_;
 };

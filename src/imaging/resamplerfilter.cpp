@@ -37,6 +37,12 @@ double collectTaps(int i, double scale, double halfWidth, double step, double lo
 
 SizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius)
 {
+    return BuildSizerFilter(dstCount, srcCount, lowpassLocus, samplingRadius, 0, dstCount);
+}
+
+SizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius, int first,
+                             int count)
+{
     const double scale = double(dstCount) / double(srcCount);
     double halfWidth = samplingRadius;
     double step = 1.0;
@@ -44,19 +50,19 @@ SizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, in
         halfWidth = samplingRadius / scale;
         step = 1.0 / scale;
     }
-    std::vector<std::vector<Tap>> lists(static_cast<std::size_t>(dstCount));
-    std::vector<double> sums(static_cast<std::size_t>(dstCount));
+    std::vector<std::vector<Tap>> lists(static_cast<std::size_t>(count));
+    std::vector<double> sums(static_cast<std::size_t>(count));
     std::size_t taps = 1;
-    for (int i = 0; i < dstCount; ++i) {
-        sums[i] = collectTaps(i, scale, halfWidth, step, lowpassLocus, srcCount, lists[i]);
+    for (int i = 0; i < count; ++i) {
+        sums[i] = collectTaps(first + i, scale, halfWidth, step, lowpassLocus, srcCount, lists[i]);
         taps = std::max(taps, lists[i].size());
     }
     SizerFilter filter;
-    filter.count = dstCount;
+    filter.count = count;
     filter.taps = static_cast<int>(taps);
-    filter.index.assign(std::size_t(dstCount) * taps, 0);
-    filter.weight.assign(std::size_t(dstCount) * taps, 0.0);
-    for (int i = 0; i < dstCount; ++i) {
+    filter.index.assign(std::size_t(count) * taps, 0);
+    filter.weight.assign(std::size_t(count) * taps, 0.0);
+    for (int i = 0; i < count; ++i) {
         const std::vector<Tap> &list = lists[i];
         int32_t *index = filter.index.data() + std::size_t(i) * taps;
         double *weight = filter.weight.data() + std::size_t(i) * taps;

@@ -21,3 +21,7 @@ struct SizerFilter {
 // Builds the filter that maps srcCount source samples onto dstCount outputs with the
 // windowed-sinc kernel (lowpass locus, sampling radius). Both counts are at least 1.
 SizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius);
+// The filter of output indices first .. first + count - 1 alone (kept at 0 .. count - 1): each
+// has the taps and weights it has in the whole filter; only the padding may differ.
+SizerFilter BuildSizerFilter(int dstCount, int srcCount, double lowpassLocus, int samplingRadius, int first,
+                             int count);

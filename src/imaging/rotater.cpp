@@ -78,12 +78,22 @@ void TNEImageRotater::SetFilter(double lowpassLocus, int samplingRadius)
 
 void TNEImageRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, double boxHeight, int startRow)
 {
-    RowDriver rows(src, dst, startRow, busy_, onProgress_);
+    RowDriver rows(src, dst, startRow, busy_, onProgress_, part_);
     if (!rows.Started())
         return;
     const ConstPixelView &source = rows.Source();
-    const PixelView &target = rows.Destination();
+    // The whole destination's size places the picture; a part computes its own pixels of it.
+    const PixelView &part = rows.Destination();
+    PixelView target = part;
+    int top = 0;
     RotaterPlan plan;
+    plan.columnCount = part.width;
+    if (!part_.IsWhole()) {
+        target.width = part_.wholeWidth;
+        target.height = part_.wholeHeight;
+        plan.firstColumn = part_.left;
+        top = part_.top;
+    }
     const double theta = ((-angle_) * std::numbers::pi) / 180.0;
     plan.sinT = std::sin(theta);
     plan.cosT = std::cos(theta);
@@ -121,5 +131,5 @@ void TNEImageRotater::Rotate(const QImage &src, QImage &dst, double boxWidth, do
     for (int t = 0; t < threads; ++t)
         perThread.push_back(scratch.of(t));
     const RotaterRowFn row = RotaterRow();
-    rows.Run([&](int y, uint8_t *out, int thread) { row(plan, perThread[thread], y, out); }, threads);
+    rows.Run([&](int y, uint8_t *out, int thread) { row(plan, perThread[thread], top + y, out); }, threads);
 }

@@ -25,6 +25,9 @@ public:
     int SamplingRadius() const { return samplingRadius_; }
     void SetFilter(double lowpassLocus, int samplingRadius);
     void SetSamplingRadius(int value) { samplingRadius_ = value; }
+    // Rotate fills only this part of the turned picture (dst has the part's size).
+    const DestinationPart &Part() const { return part_; }
+    void SetPart(const DestinationPart &part) { part_ = part; }
 
     // The kernel's sine: false (default) uses a vectorised sine accurate to about one unit
     // in the last place, true the C library's std::sin for results that equal a plain
@@ -47,4 +50,5 @@ private:
     double lowpassLocus_ = 1.0;
     int samplingRadius_ = 3;
     bool exactSine_ = false;
+    DestinationPart part_;
 };

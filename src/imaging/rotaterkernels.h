@@ -17,7 +17,8 @@ struct RotaterPlan {
     double stepX = 1.0, stepY = 1.0, radiusX = 3.0, radiusY = 3.0;
     double locus = 1.0;
     int maxCols = 0, maxRows = 0; // largest window, columns and rows
-    int dstWidth = 0;
+    int dstWidth = 0;                     // of the whole destination
+    int firstColumn = 0, columnCount = 0; // the columns a row computes: those of the part
     bool exactSine = false; // std::sin for every kernel value instead of the fast sine
 };
 

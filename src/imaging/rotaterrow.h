@@ -154,9 +154,13 @@ void rotateRow(const RotaterPlan &plan, const RotaterScratch &scratch, int y, ui
             Ops::combine(batch[b].columnSums, batch[b].colWeights, batch[b].cols, batch[b].out);
         pending = used = 0;
     };
+    // The columns of the part, out[0] being column firstColumn of the whole destination.
+    const int partBegin = plan.firstColumn, partEnd = plan.firstColumn + plan.columnCount;
     int xBegin = 0, xEnd = plan.dstWidth;
     meetingColumns(plan, ry, xBegin, xEnd);
-    for (int x = 0; x < xBegin; ++x, out += 3)
+    xBegin = std::clamp(xBegin, partBegin, partEnd);
+    xEnd = std::clamp(xEnd, xBegin, partEnd);
+    for (int x = partBegin; x < xBegin; ++x, out += 3)
         std::memcpy(out, plan.back, 3);
     for (int x = xBegin; x < xEnd; ++x, out += 3) {
         const double rx = (x - plan.dstCX) / plan.scaleX;
@@ -204,7 +208,7 @@ void rotateRow(const RotaterPlan &plan, const RotaterScratch &scratch, int y, ui
     }
     if (pending)
         flush();
-    for (int x = xEnd; x < plan.dstWidth; ++x, out += 3)
+    for (int x = xEnd; x < partEnd; ++x, out += 3)
         std::memcpy(out, plan.back, 3);
 }
 

@@ -1,9 +1,12 @@
 #include "imaging/rowdriver.h"
 
-RowDriver::RowDriver(const QImage &src, QImage &dst, int startRow, bool &busy, const TNERowProgressEvent &onProgress)
+RowDriver::RowDriver(const QImage &src, QImage &dst, int startRow, bool &busy, const TNERowProgressEvent &onProgress,
+                     const DestinationPart &part)
     : onProgress_(onProgress), source_(src), startRow_(startRow)
 {
-    if (src.isNull() || !(IsUsableBitmap(src) || IsUsableBitmap(dst)) || startRow < 0 || startRow >= dst.height())
+    const bool usableDestination =
+        part.IsWhole() ? IsUsableBitmap(dst) : !dst.isNull() && part.wholeWidth > 1 && part.wholeHeight > 1;
+    if (src.isNull() || !(IsUsableBitmap(src) || usableDestination) || startRow < 0 || startRow >= dst.height())
         return;
     EnsurePixelFormat24(source_); // converts the driver's shared copy, never the caller's picture
     EnsurePixelFormat24(dst);

@@ -26,7 +26,10 @@ public:
     // 0 <= startRow < dst.height(). busy is true from the report of row 0 until the driver
     // is destroyed (also when an exception passes). busy and onProgress, the engine's own
     // members, must outlive the driver.
-    RowDriver(const QImage &src, QImage &dst, int startRow, bool &busy, const TNERowProgressEvent &onProgress);
+    // A part of a larger destination (see DestinationPart) counts as usable when the whole
+    // destination is.
+    RowDriver(const QImage &src, QImage &dst, int startRow, bool &busy, const TNERowProgressEvent &onProgress,
+              const DestinationPart &part = {});
     RowDriver(const RowDriver &) = delete;
     RowDriver &operator=(const RowDriver &) = delete;
 
