@@ -21,6 +21,7 @@
 #include "view/editbars.h"
 #include "view/imageoverlay.h"
 #include "view/imageview.h"
+#include "view/viewgestures.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -29,6 +30,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <cmath>
@@ -156,6 +158,8 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     imageView_ = new TNEImageView(inner);
     imageView_->move(0, 0);
     imageView_->OnClick = NotifyEvent(this, &TMainForm::ViewClick);
+    imageView_->OnPage = ViewStepEvent(this, &TMainForm::ViewPage);
+    imageView_->OnZoomStep = ViewStepEvent(this, &TMainForm::ViewZoomStep);
     editBars_ = new TNEEditBars(imageView_->Overlay(), inner);
     editBars_->move(0, 0);
     editBars_->SetLock(actionLock_);
@@ -464,8 +468,14 @@ void TMainForm::ZoomCommand(QObject *)
 {
     if (imageView_->FitMode() == smZoom)
         return;
+    EnterZoom(1.0);
+}
+
+// Zoom mode at factor, with the edit bars.
+void TMainForm::EnterZoom(double factor)
+{
     imageView_->SetFitMode(smZoom);
-    editBars_->ZoomBar()->SetZoom(1.0);
+    editBars_->ZoomBar()->SetZoom(factor);
     editBars_->show();
     imageView_->move(editBars_->ToolBar()->width(), editBars_->ZoomBar()->height());
     UpdateCommands();
@@ -481,6 +491,78 @@ void TMainForm::ZoomChanged(QObject *)
     imageView_->SetZoomFactor(factor);
     if (imageView_->FitMode() == smZoom && zoomActive_)
         ShowCurrentImage();
+}
+
+// The zoom at factor: into zoom mode from a fit mode; in zoom mode through the zoom bar, after
+// scrolling so that the picture point at (viewport coordinates) stays where it is.
+void TMainForm::ZoomTo(double factor, std::optional<QPoint> at)
+{
+    if (imageView_->FitMode() != smZoom) {
+        EnterZoom(factor);
+        return;
+    }
+    if (factor == imageView_->ZoomFactor())
+        return;
+    if (at) {
+        const QWidget *viewport = imageView_->viewport();
+        const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+        const QPointF by = ScrollToKeepPoint(*at, middle, imageView_->ZoomFactor(), factor);
+        QScrollBar *hbar = imageView_->horizontalScrollBar();
+        QScrollBar *vbar = imageView_->verticalScrollBar();
+        hbar->setValue(hbar->value() + RoundHalfEven(by.x()));
+        vbar->setValue(vbar->value() + RoundHalfEven(by.y()));
+    }
+    editBars_->ZoomBar()->SetZoom(factor);
+}
+
+// steps along the zoom ladder from the zoom shown now (a fit mode's scale too). A step that
+// would not move the way it was asked (out from a fitted scale below the least zoom) does
+// nothing.
+void TMainForm::ZoomBySteps(int steps, std::optional<QPoint> at)
+{
+    if (model_->CurrentIndex() < 0 || steps == 0)
+        return;
+    const double from =
+        imageView_->FitMode() == smZoom ? imageView_->ZoomFactor() : imageView_->ShownScale();
+    const double to = ZoomStep(from, steps);
+    if (steps > 0 ? to <= from : to >= from)
+        return;
+    ZoomTo(to, at);
+}
+
+void TMainForm::ZoomInKey(QObject *)
+{
+    ZoomBySteps(1, std::nullopt);
+}
+
+void TMainForm::ZoomOutKey(QObject *)
+{
+    ZoomBySteps(-1, std::nullopt);
+}
+
+void TMainForm::ActualSizeKey(QObject *)
+{
+    if (model_->CurrentIndex() >= 0)
+        ZoomTo(1.0, std::nullopt);
+}
+
+void TMainForm::ViewPage(QObject *, int steps, QPoint)
+{
+    const auto handler = steps > 0 ? &TMainForm::NextCommand : &TMainForm::PreviousCommand;
+    for (int i = 0; i < std::abs(steps); ++i)
+        ExecuteLocked(actionLock_, NotifyEvent(this, handler), this);
+}
+
+void TMainForm::ViewZoomStep(QObject *, int steps, QPoint at)
+{
+    wheelZoomSteps_ = steps;
+    wheelZoomAt_ = at;
+    ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::ZoomStepCommand), this);
+}
+
+void TMainForm::ZoomStepCommand(QObject *)
+{
+    ZoomBySteps(wheelZoomSteps_, wheelZoomAt_);
 }
 
 double TMainForm::TurnedLeft(double angle)
@@ -595,8 +677,11 @@ void TMainForm::PlayVideoClip(QObject *)
 void TMainForm::FormKeyDown(QObject *, int &key, Qt::KeyboardModifiers modifiers)
 {
     const TShortCut shortCut = ShortCutFromKey(key, modifiers);
-    if (shortCut == 0)
+    if (shortCut == 0) {
+        if (HandleViewKey(key, modifiers))
+            key = 0;
         return;
+    }
     if (controller_->ExecuteShortCut(shortCut)) {
         key = 0;
         return;
@@ -621,7 +706,41 @@ void TMainForm::FormKeyDown(QObject *, int &key, Qt::KeyboardModifiers modifiers
     if (shortCut == MakeShortCut(vkF9) && imageView_->Overlay()->HasVideoPlayer()) {
         key = 0;
         ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::PlayVideoClip), this);
+        return;
     }
+    if (HandleViewKey(key, modifiers))
+        key = 0;
+}
+
+namespace {
+
+// The keys that act on the picture while it has the focus (a menu button keeps its letters and
+// digits).
+struct ViewKeyRow {
+    int key;
+    void (TMainForm::*handler)(QObject *);
+};
+
+const ViewKeyRow ViewKeys[] = {
+    {Qt::Key_Plus, &TMainForm::ZoomInKey},   {Qt::Key_Equal, &TMainForm::ZoomInKey},
+    {Qt::Key_Minus, &TMainForm::ZoomOutKey}, {Qt::Key_1, &TMainForm::ActualSizeKey},
+    {Qt::Key_0, &TMainForm::FitSizeCommand},
+};
+
+} // namespace
+
+bool TMainForm::HandleViewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Shift and the keypad are part of typing "+" on many keyboards; Ctrl and Alt make other keys.
+    if (!imageView_->hasFocus() ||
+        (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (const ViewKeyRow &row : ViewKeys)
+        if (row.key == key) {
+            ExecuteLocked(actionLock_, NotifyEvent(this, row.handler), this);
+            return true;
+        }
+    return false;
 }
 
 void TMainForm::FocusDefault()

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class TNEActionController;
 class TNEActionView;
@@ -63,6 +64,12 @@ public:
     void StopPreparing(QObject *sender);
     void VisitWebSite(QObject *sender);
     void PlayVideoClip(QObject *sender);
+    // The keys of the picture: "+" and "-" zoom a step in and out around the view's middle
+    // (from a fit mode into zoom mode at the shown scale), "1" shows one picture pixel per
+    // screen pixel.
+    void ZoomInKey(QObject *sender);
+    void ZoomOutKey(QObject *sender);
+    void ActualSizeKey(QObject *sender);
 
     // Opens a folder or file the way the command line does, then shows its image (a file or
     // folder dropped on the window).
@@ -135,6 +142,13 @@ private:
     void OutlineResize();
     void EditBarsVisibleChanged(QObject *sender);
     void LiveResizeSettled();
+    void ViewPage(QObject *sender, int steps, QPoint at);
+    void ViewZoomStep(QObject *sender, int steps, QPoint at);
+    void ZoomStepCommand(QObject *sender);
+    void ZoomBySteps(int steps, std::optional<QPoint> at);
+    void ZoomTo(double factor, std::optional<QPoint> at);
+    void EnterZoom(double factor);
+    bool HandleViewKey(int key, Qt::KeyboardModifiers modifiers);
 
     TNEActionController *controller_ = nullptr;
     TNEActionLock *actionLock_ = nullptr;
@@ -160,5 +174,7 @@ private:
     bool destroyed_ = false;
     QTimer liveResizeTimer_; // live resizing is off until resize events stop coming
     QString droppedPath_;
+    int wheelZoomSteps_ = 0; // the wheel's zoom request, run under the action lock
+    QPoint wheelZoomAt_;
     QString startNotice_; // what the command line named and was not found, told once shown
 };

@@ -10,6 +10,7 @@
 #include "view/imagejobs.h"
 #include "view/picturebox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -85,6 +86,8 @@ TNEImageView::TNEImageView(QWidget *parent)
     overlay_ = new TNEImageOverlay(viewport());
     overlay_->setGeometry(0, 0, 0, 0);
     overlay_->SetHost(this);
+    overlay_->installEventFilter(this); // a drag that starts on the picture pans it
+    pan_ = DragPan(QApplication::startDragDistance());
     OnImageShown = ImageShownEvent(this, &TNEImageView::showOnOverlay);
 }
 
@@ -643,7 +646,8 @@ OverlayQueryResult TNEImageView::OverlayQuery() const
 
 void TNEImageView::OverlayClick()
 {
-    Click();
+    if (!dragged_)
+        Click();
 }
 
 void TNEImageView::Click()
@@ -671,13 +675,15 @@ void TNEImageView::scrollContentsBy(int dx, int dy)
 
 bool TNEImageView::viewportEvent(QEvent *event)
 {
+    if (panEvent(event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         pressed_ = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         break;
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool click = pressed_ && mouse->button() == Qt::LeftButton &&
+        const bool click = pressed_ && !dragged_ && mouse->button() == Qt::LeftButton &&
                            viewport()->rect().contains(mouse->position().toPoint());
         pressed_ = false;
         if (click)
@@ -695,12 +701,19 @@ void TNEImageView::keyPressEvent(QKeyEvent *event)
     QScrollBar *hbar = horizontalScrollBar();
     QScrollBar *vbar = verticalScrollBar();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool sidewaysFixed = fitMode_ != smZoom && hbar->maximum() == 0;
     switch (event->key()) {
     case Qt::Key_Left:
-        hbar->setValue(hbar->value() - ScrollStep);
+        if (sidewaysFixed)
+            page(-1);
+        else
+            hbar->setValue(hbar->value() - ScrollStep);
         break;
     case Qt::Key_Right:
-        hbar->setValue(hbar->value() + ScrollStep);
+        if (sidewaysFixed)
+            page(1);
+        else
+            hbar->setValue(hbar->value() + ScrollStep);
         break;
     case Qt::Key_Up:
         vbar->setValue(vbar->value() - ScrollStep);
@@ -708,9 +721,14 @@ void TNEImageView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         vbar->setValue(vbar->value() + ScrollStep);
         break;
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::ShiftModifier && sidewaysFixed) {
+            page(-1);
+            break;
+        }
+        [[fallthrough]];
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
         if (!plain)
             return QAbstractScrollArea::keyPressEvent(event);
         RunGuarded([this] { Click(); });

@@ -18,6 +18,7 @@
 #include "files/transformer.h"
 #include "ui/actionlock.h"
 #include "view/imageoverlay.h"
+#include "view/viewgestures.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -33,6 +34,9 @@ class TNEPrefetchImageThread;
 ORBEL_ERROR_CLASS(ENELockedThreadErr, Error);
 
 using ImageInfoEvent = Method<void(const TNEImageAttr &attr, int width, int height)>;
+// (view, steps: positive forwards or in, negative backwards or out, the pointer in viewport
+// coordinates or the viewport's middle for keys)
+using ViewStepEvent = Method<void(QObject *sender, int steps, QPoint at)>;
 // (picture control, fit mode, scroll delta = new - old position, picture origin, record)
 using ImageShownEvent =
     Method<void(PictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
@@ -99,6 +103,9 @@ public:
     const QImage &Loaded() const { return loaded_; }
     PictureBox *Picture() const { return picture_; }
     double ShownZoom() const { return shownZoom_; }
+    // Screen pixels of the shown picture per pixel of the loaded one, whatever the mode: 1.0
+    // shows one picture pixel per screen pixel, as zoom factor 1.0 does.
+    double ShownScale() const { return shownScale_; }
     bool Busy() const { return busy_; }
     int PendingShows() const { return pendingShows_; }
     TNEImageOverlay *Overlay() const { return overlay_; }
@@ -129,6 +136,11 @@ public:
     ImageShownEvent OnImageShown; // after every display; the overlay's handler at start
     NotifyEvent OnFocusChange;  // after the view gained or lost the focus
     NotifyEvent OnClick;
+    // Whole notches of the wheel: OnPage in the fit modes while there is nothing to scroll up
+    // or down (positive: forwards, the wheel turned towards the user), OnZoomStep with Ctrl
+    // held (positive: in). Left, Right and Shift+Space page too where nothing scrolls sideways.
+    ViewStepEvent OnPage;
+    ViewStepEvent OnZoomStep;
     // The prefetch job's rows as it finishes them (Row = rows done), on its worker thread;
     // setting Stop ends the prefetch after that row. Taken when a prefetch starts.
     TNERowProgressEvent OnPrefetchProgress;
@@ -138,6 +150,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -180,6 +194,8 @@ private:
     void reportEnd();
     void forwardProgress(int row, int rowCount, bool &stop);
     int scrollBarExtent() const;
+    bool panEvent(QEvent *event);
+    void page(int steps);
     void showOnOverlay(PictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint origin,
                        const TNEImageAttr &attr);
 
@@ -232,5 +248,9 @@ private:
     bool handingBack_ = false; // DisplayResult runs as the transform job's hand-back
     bool refreshQueued_ = false;
     bool pressed_ = false;
+    bool dragged_ = false; // the last press of the left button panned the picture
+    DragPan pan_;
+    WheelNotches pageNotches_;
+    WheelNotches zoomNotches_;
     QSize client_; // the viewport's size for the current scroll ranges
 };
