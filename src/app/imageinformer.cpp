@@ -54,6 +54,45 @@ void TNEImageInformer::SetImage(const TNEImageAttr &attr, int width, int height)
     update();
 }
 
+void TNEImageInformer::SetPlace(int number, int count)
+{
+    if (number == number_ && count == count_)
+        return;
+    number_ = number;
+    count_ = count;
+    update();
+}
+
+void TNEImageInformer::SetScale(double scale)
+{
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    update();
+}
+
+QString TNEImageInformer::PlaceText() const
+{
+    if (number_ <= 0 || count_ <= 0)
+        return {};
+    return QStringLiteral("%1 / %2").arg(number_).arg(count_);
+}
+
+QString TNEImageInformer::ScaleText() const
+{
+    return attr_.FileName.isEmpty() || pixelWidth_ <= 0 ? QString() : FormatScale(scale_);
+}
+
+// Whole percents, and tenths below 10 % where a whole number would say too little.
+QString TNEImageInformer::FormatScale(double scale)
+{
+    if (!(scale > 0))
+        return {};
+    const double percent = scale * 100;
+    const int decimals = percent < 9.95 ? 1 : 0;
+    return QLocale::system().toString(percent, 'f', decimals) + QStringLiteral(" %");
+}
+
 bool TNEImageInformer::ShowsCameraDate(const TNEImageAttr &attr)
 {
     if (attr.CameraDate == 0)
@@ -87,9 +126,23 @@ QString TNEImageInformer::DateLine() const
     return line;
 }
 
+namespace {
+
+// Between the values and the column of place and scale.
+constexpr int ColumnGap = 16;
+
+} // namespace
+
+int TNEImageInformer::columnWidth() const
+{
+    const QFontMetrics fm(font());
+    const int w = std::max(fm.horizontalAdvance(PlaceText()), fm.horizontalAdvance(ScaleText()));
+    return w > 0 ? w + ColumnGap : 0;
+}
+
 int TNEImageInformer::ValueRoom() const
 {
-    return width() - valueX_ - 8;
+    return width() - valueX_ - 8 - columnWidth();
 }
 
 void TNEImageInformer::paint(QPainter &painter)
@@ -103,6 +156,10 @@ void TNEImageInformer::paint(QPainter &painter)
     };
     drawAt(fileLabelX_, fileLineY_, FileLabel);
     drawAt(dateLabelX_, dateLineY_, DateLabel);
+    // Place and scale end at the right margin, each on its line.
+    const int right = width() - 8;
+    drawAt(right - fm.horizontalAdvance(PlaceText()), fileLineY_, PlaceText());
+    drawAt(right - fm.horizontalAdvance(ScaleText()), dateLineY_, ScaleText());
     if (attr_.FileName.isEmpty())
         return;
     const int room = ValueRoom();

@@ -1,5 +1,7 @@
 // The information panel above the picture: the shown file's name, pixel size and file size on
-// the first line, its file date (and a camera date that differs from it) on the second.
+// the first line, its file date (and a camera date that differs from it) on the second; at the
+// right end of the lines where the picture is in the library ("21 / 300") and the scale it is
+// shown at ("45 %").
 #pragma once
 
 #include "files/formats.h"
@@ -14,6 +16,14 @@ public:
     void LayoutText();
     // Stores the shown picture's record and pixel size and repaints.
     void SetImage(const TNEImageAttr &attr, int width, int height);
+    // The shown picture's place in the library (number from 1; 0 when none is shown) and the
+    // scale it is shown at (screen pixels per picture pixel; 0 when unknown).
+    void SetPlace(int number, int count);
+    void SetScale(double scale);
+    // Their texts as drawn ("21 / 300", "45 %"); empty when there is nothing to say.
+    QString PlaceText() const;
+    QString ScaleText() const;
+    static QString FormatScale(double scale);
 
     const TNEImageAttr &Attr() const { return attr_; }
     int PixelWidth() const { return pixelWidth_; }
@@ -27,7 +37,8 @@ public:
     // The two value lines as they are drawn (empty while no file is shown), before shortening.
     QString FileLine() const;
     QString DateLine() const;
-    // The room the values have: client width - value x - 8.
+    // The room the values have: client width - value x - 8, less the column of place and
+    // scale with its gap when they are shown.
     int ValueRoom() const;
 
     // line shortened from the front until it is at most room wide by measure: "..." goes in
@@ -51,6 +62,8 @@ protected:
     void paint(QPainter &painter) override;
 
 private:
+    int columnWidth() const;
+
     int fileLabelX_ = 0;
     int fileLineY_ = 0;
     int dateLabelX_ = 0;
@@ -59,4 +72,7 @@ private:
     TNEImageAttr attr_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    int number_ = 0;
+    int count_ = 0;
+    double scale_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "ui/actioncontroller.h"
 #include "ui/application.h"
 #include "ui/baseframe.h"
+#include "ui/colors.h"
 #include "ui/formkeys.h"
 #include "ui/log.h"
 #include "ui/prompts.h"
@@ -21,6 +22,7 @@
 #include "view/editbars.h"
 #include "view/imageoverlay.h"
 #include "view/imageview.h"
+#include "view/picturebox.h"
 #include "view/viewgestures.h"
 
 #include <QCloseEvent>
@@ -29,7 +31,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -74,6 +78,14 @@ const CommandRow Commands[] = {
     {glExit, "E&xit", nullptr, MakeShortCut(vkEscape), &TMainForm::ExitCommand},
 };
 
+// What an empty window says in place of a picture.
+QString EmptyHintText()
+{
+    return QStringLiteral(
+               "No picture is open.\n\nOpen one with %1, or drop a picture or a folder here.")
+        .arg(ShortCutToText(MakeShortCut(vkInsert, scCtrl)));
+}
+
 } // namespace
 
 TMainForm::TMainForm(const QStringList &parameters, QSize size, QWidget *parent) : QWidget(parent)
@@ -103,7 +115,6 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
 
     actionLock_ = new TNEActionLock(this);
     toolStrip_ = new TNEImageToolStrip(this);
-    toolStrip_->move(Margin, Margin);
     toolStrip_->SetActionLock(actionLock_);
     toolStrip_->OnStopPreparing = NotifyEvent(this, &TMainForm::StopPreparing);
     toolStrip_->OnVisitWebSite = NotifyEvent(this, &TMainForm::VisitWebSite);
@@ -116,9 +127,7 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
                                NotifyEvent(this, row.handler));
     }
 
-    const int top = toolStrip_->height() + 2 * Margin;
     menuPanel_ = new TNEOutlinePanel(this);
-    menuPanel_->move(Margin, top);
     menuView_ = new TNEActionView(menuPanel_);
     controller_->AttachView(menuView_);
     menuPanel_->setInnerWidth(menuView_->width());
@@ -129,15 +138,13 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     menuSplitter_->SetCollapsed(false);
     menuSplitter_->SetHintText(QStringLiteral("Hide menu"));
     menuSplitter_->SetShortCut(MakeShortCut(vkF10, scShift));
-    menuSplitter_->move(menuPanel_->width() + Margin, menuPanel_->y());
     menuSplitter_->SetActionLock(actionLock_);
 
     model_ = std::make_unique<TNEImageModel>();
     model_->SetScanReport([](const QString &line) { WriteLog(mkWarning, line); });
 
-    const int right = menuSplitter_->geometry().right() + 1;
     informer_ = new TNEImageInformer(this);
-    informer_->setGeometry(right, top, informer_->width(), InformerHeight);
+    informer_->resize(informer_->width(), InformerHeight);
     informer_->LayoutText();
 
     infoSplitter_ = new TNEPanelSplitter(this);
@@ -146,22 +153,18 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     infoSplitter_->SetHintText(QStringLiteral("Hide information"));
     infoSplitter_->SetShortCut(MakeShortCut(0x49, scCtrl));
     infoSplitter_->SetVertical(false);
-    infoSplitter_->move(right, informer_->geometry().bottom() + 1);
     infoSplitter_->SetActionLock(actionLock_);
 
     imageOutline_ = new TNEImageOutline(this);
-    imageOutline_->move(right, infoSplitter_->geometry().bottom() + 1);
 
     // The view before the bars: they take its overlay. They never overlap, so the order of
     // stacking does not matter.
     QWidget *inner = imageOutline_->InnerPanel();
     imageView_ = new TNEImageView(inner);
-    imageView_->move(0, 0);
     imageView_->OnClick = NotifyEvent(this, &TMainForm::ViewClick);
     imageView_->OnPage = ViewStepEvent(this, &TMainForm::ViewPage);
     imageView_->OnZoomStep = ViewStepEvent(this, &TMainForm::ViewZoomStep);
     editBars_ = new TNEEditBars(imageView_->Overlay(), inner);
-    editBars_->move(0, 0);
     editBars_->SetLock(actionLock_);
 
     zoomActive_ = false;
@@ -173,7 +176,6 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     if (imageView_->FitMode() != smZoom)
         editBars_->hide();
     imageOutline_->SetView(imageView_);
-    inner->installEventFilter(this);
     editBars_->OnVisibleChanged = NotifyEvent(this, &TMainForm::EditBarsVisibleChanged);
     editBars_->ZoomBar()->OnChange = NotifyEvent(this, &TMainForm::ZoomChanged);
     imageView_->OnImageInfo = ImageInfoEvent(this, &TMainForm::ImageInfoChanged);
@@ -187,8 +189,18 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     liveResizeTimer_.setInterval(LiveResizePause);
     connect(&liveResizeTimer_, &QTimer::timeout, this, Guarded([this] { LiveResizeSettled(); }));
 
+    emptyHint_ = new QLabel(this);
+    emptyHint_->setObjectName(QStringLiteral("EmptyHint"));
+    emptyHint_->setText(EmptyHintText());
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setAttribute(Qt::WA_TransparentForMouseEvents); // drops and clicks reach the window
+    QPalette hintPalette = emptyHint_->palette();
+    hintPalette.setColor(QPalette::WindowText, uicolors::Text);
+    emptyHint_->setPalette(hintPalette);
+
     created_ = true;
-    FormResize();
+    ApplyLayout();
 
     OpenCommandLine(parameters);
     UpdateCommands();
@@ -219,13 +231,6 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 // --- Layout ---
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == imageOutline_->InnerPanel() && event->type() == QEvent::Resize)
-        RunGuarded([this] { OutlineResize(); });
-    return QWidget::eventFilter(watched, event);
-}
-
 void TMainForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -239,7 +244,7 @@ void TMainForm::resizeEvent(QResizeEvent *event)
                 imageView_->SetLiveResize(false);
             liveResizeTimer_.start();
         }
-        FormResize();
+        ApplyLayout();
     });
 }
 
@@ -248,53 +253,63 @@ void TMainForm::LiveResizeSettled()
     imageView_->SetLiveResize(true);
 }
 
-void TMainForm::FormResize()
+MainLayoutInput TMainForm::LayoutState() const
 {
-    const int w = width();
-    const int h = height();
-    toolStrip_->resize(w - 2 * Margin, toolStrip_->height());
-    menuPanel_->resize(menuPanel_->width(), h - toolStrip_->height() - 3 * Margin);
-    menuSplitter_->resize(menuSplitter_->width(), menuPanel_->height());
-    const int left = menuSplitter_->geometry().right() + 1;
-    informer_->resize(w - left - Margin, informer_->height());
-    infoSplitter_->setGeometry(left, infoSplitter_->y(), w - Margin - left, infoSplitter_->height());
-    imageOutline_->setGeometry(left, imageOutline_->y(), w - Margin - left, h - Margin - imageOutline_->y());
+    MainLayoutInput in;
+    in.window = size();
+    in.toolStripHeight = toolStrip_->height();
+    in.menuWidth = menuPanel_->width();
+    in.menuSplitterWidth = menuSplitter_->width();
+    in.informerHeight = InformerHeight;
+    in.infoSplitterHeight = infoSplitter_->height();
+    in.editBarsSide = editBars_->width();
+    in.toolBarWidth = editBars_->ToolBar()->width();
+    in.zoomBarHeight = editBars_->ZoomBar()->height();
+    in.menuShown = !menuSplitter_->IsCollapsed();
+    in.informerShown = !infoSplitter_->IsCollapsed();
+    in.editBarsShown = !editBars_->isHidden();
+    in.fullScreen = fullScreen_;
+    return in;
 }
 
-void TMainForm::ReLayRightColumn()
-{
-    const int left = menuSplitter_->geometry().right() + 1;
-    const int right = width() - Margin;
-    informer_->setGeometry(left, informer_->y(), right - left, informer_->height());
-    infoSplitter_->setGeometry(left, infoSplitter_->y(), right - left, infoSplitter_->height());
-    imageOutline_->setGeometry(left, infoSplitter_->geometry().bottom() + 1, right - left,
-                               height() - Margin - (infoSplitter_->geometry().bottom() + 1));
-}
+namespace {
 
-void TMainForm::OutlineResize()
+// A part goes where the layout puts it, and is shown exactly when it has a place.
+void place(QWidget *part, const QRect &where)
 {
-    const int innerWidth = imageOutline_->innerWidth();
-    const int innerHeight = imageOutline_->innerHeight();
-    TNEEditToolBar *toolBar = editBars_->ToolBar();
-    TNEEditZoomBar *zoomBar = editBars_->ZoomBar();
-    toolBar->resize(toolBar->width(), innerHeight - editBars_->height());
-    zoomBar->resize(innerWidth - editBars_->width(), zoomBar->height());
-    int viewWidth = innerWidth;
-    int viewHeight = innerHeight;
-    if (!editBars_->isHidden()) {
-        viewWidth -= toolBar->width();
-        viewHeight -= zoomBar->height();
+    if (where.isEmpty()) {
+        part->hide();
+        return;
     }
-    imageView_->resize(std::max(0, viewWidth), std::max(0, viewHeight));
+    part->setGeometry(where);
+    part->show();
+}
+
+} // namespace
+
+// Everything goes where the layout of the window's size and state says.
+void TMainForm::ApplyLayout()
+{
+    const MainLayout layout = LayOutMainWindow(LayoutState());
+    place(toolStrip_, layout.toolStrip);
+    place(menuPanel_, layout.menuPanel);
+    place(menuSplitter_, layout.menuSplitter);
+    place(informer_, layout.informer);
+    place(infoSplitter_, layout.infoSplitter);
+    imageOutline_->setGeometry(layout.outline);
+    editBars_->setGeometry(layout.editBars);
+    editBars_->ToolBar()->setGeometry(layout.toolBar);
+    editBars_->ZoomBar()->setGeometry(layout.zoomBar);
+    imageView_->setGeometry(layout.view);
+    emptyHint_->setGeometry(layout.viewInWindow.adjusted(Margin, Margin, -Margin, -Margin));
+    emptyHint_->setVisible(model_ && model_->Count() == 0 && !fullScreen_);
+    emptyHint_->raise();
 }
 
 void TMainForm::EditBarsVisibleChanged(QObject *)
 {
-    const QRect old = imageView_->geometry();
-    QPoint topLeft(0, 0);
-    if (!editBars_->isHidden())
-        topLeft = QPoint(editBars_->ToolBar()->width(), editBars_->ZoomBar()->height());
-    imageView_->setGeometry(QRect(topLeft, old.bottomRight()));
+    if (created_)
+        ApplyLayout();
 }
 
 // --- Commands ---
@@ -317,6 +332,8 @@ void TMainForm::UpdateCommands()
     controller_->SetActionEnabled(index > 0, NotifyEvent(this, &TMainForm::PreviousCommand));
     controller_->SetActionEnabled(index < count - 1, NotifyEvent(this, &TMainForm::LastCommand));
     controller_->SetActionEnabled(index < count - 1, NotifyEvent(this, &TMainForm::NextCommand));
+    informer_->SetPlace(index + 1, count);
+    emptyHint_->setVisible(count == 0 && !fullScreen_);
 }
 
 void TMainForm::ShowCurrentImage()
@@ -477,7 +494,6 @@ void TMainForm::EnterZoom(double factor)
     imageView_->SetFitMode(smZoom);
     editBars_->ZoomBar()->SetZoom(factor);
     editBars_->show();
-    imageView_->move(editBars_->ToolBar()->width(), editBars_->ZoomBar()->height());
     UpdateCommands();
     ShowCurrentImage();
     zoomActive_ = true;
@@ -615,35 +631,69 @@ void TMainForm::ExitCommand(QObject *)
 void TMainForm::ToggleMenu(QObject *)
 {
     if (menuSplitter_->IsCollapsed()) {
-        menuPanel_->show();
-        menuSplitter_->move(menuPanel_->width() + Margin, menuPanel_->y());
         menuSplitter_->SetCollapsed(false);
         menuSplitter_->SetHintText(QStringLiteral("Hide menu"));
     } else {
         if (menuView_->HasFocusedButton())
             imageView_->setFocus(Qt::OtherFocusReason);
-        menuPanel_->hide();
-        menuSplitter_->move(0, menuPanel_->y());
         menuSplitter_->SetCollapsed(true);
         menuSplitter_->SetHintText(QStringLiteral("Show menu"));
     }
-    ReLayRightColumn();
+    ApplyLayout();
 }
 
 void TMainForm::ToggleInformation(QObject *)
 {
     if (infoSplitter_->IsCollapsed()) {
-        informer_->show();
-        infoSplitter_->move(infoSplitter_->x(), informer_->geometry().bottom() + 1);
         infoSplitter_->SetCollapsed(false);
         infoSplitter_->SetHintText(QStringLiteral("Hide information"));
     } else {
-        informer_->hide();
-        infoSplitter_->move(infoSplitter_->x(), informer_->y() - Margin);
         infoSplitter_->SetCollapsed(true);
         infoSplitter_->SetHintText(QStringLiteral("Show information"));
     }
-    ReLayRightColumn();
+    ApplyLayout();
+}
+
+void TMainForm::ToggleFullScreen(QObject *)
+{
+    if (fullScreen_)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+}
+
+// The picture alone on a black screen. The window manager is asked for the full screen; the
+// window also covers its screen itself, so that it does so where no window manager runs.
+void TMainForm::EnterFullScreen()
+{
+    stateBeforeFullScreen_ = windowState() & ~Qt::WindowFullScreen;
+    geometryBeforeFullScreen_ = geometry();
+    fullScreen_ = true;
+    SetViewBackground(Qt::black);
+    ApplyLayout();
+    imageView_->setFocus(Qt::OtherFocusReason);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    if (QScreen *where = screen(); where && geometry() != where->geometry())
+        setGeometry(where->geometry());
+}
+
+// Back to the window exactly as it was: its state, and as a plain window its place and size.
+void TMainForm::LeaveFullScreen()
+{
+    fullScreen_ = false;
+    SetViewBackground(uicolors::ViewBack);
+    setWindowState(stateBeforeFullScreen_);
+    if (!(stateBeforeFullScreen_ & Qt::WindowMaximized))
+        setGeometry(geometryBeforeFullScreen_);
+    ApplyLayout();
+}
+
+void TMainForm::SetViewBackground(const QColor &colour)
+{
+    QPalette palette = imageView_->viewport()->palette();
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Window, colour);
+    imageView_->viewport()->setPalette(palette);
 }
 
 void TMainForm::StopPreparing(QObject *)
@@ -680,6 +730,17 @@ void TMainForm::FormKeyDown(QObject *, int &key, Qt::KeyboardModifiers modifiers
     if (shortCut == 0) {
         if (HandleViewKey(key, modifiers))
             key = 0;
+        return;
+    }
+    // Full screen ends with Esc, which quits only from the window as it was.
+    if (fullScreen_ && shortCut == MakeShortCut(vkEscape)) {
+        key = 0;
+        ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::ToggleFullScreen), this);
+        return;
+    }
+    if (shortCut == MakeShortCut(vkF10)) {
+        key = 0;
+        ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::ToggleFullScreen), this);
         return;
     }
     if (controller_->ExecuteShortCut(shortCut)) {
@@ -724,7 +785,7 @@ struct ViewKeyRow {
 const ViewKeyRow ViewKeys[] = {
     {Qt::Key_Plus, &TMainForm::ZoomInKey},   {Qt::Key_Equal, &TMainForm::ZoomInKey},
     {Qt::Key_Minus, &TMainForm::ZoomOutKey}, {Qt::Key_1, &TMainForm::ActualSizeKey},
-    {Qt::Key_0, &TMainForm::FitSizeCommand},
+    {Qt::Key_0, &TMainForm::FitSizeCommand}, {Qt::Key_F, &TMainForm::ToggleFullScreen},
 };
 
 } // namespace
@@ -889,6 +950,8 @@ void TMainForm::AppIdle(bool &done)
         return;
     toolStrip_->SetPosition(poll.position);
     toolStrip_->SetMax(poll.max);
+    if (poll.ended)
+        informer_->SetScale(imageView_->Picture()->IsEmpty() ? 0.0 : imageView_->ShownScale());
     if (poll.ended && !IsEmptyImageAttr(neighbourAttr_))
         imageView_->PrefetchImage(neighbourFolder_, neighbourAttr_);
 }

@@ -4,6 +4,7 @@
 // follows the view's progress from the application's idle handler.
 #pragma once
 
+#include "app/mainlayout.h"
 #include "app/viewprogress.h"
 #include "files/formats.h"
 #include "ui/actionlock.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class TNEActionController;
 class TNEActionView;
 class TNEEditBars;
@@ -70,6 +72,11 @@ public:
     void ZoomInKey(QObject *sender);
     void ZoomOutKey(QObject *sender);
     void ActualSizeKey(QObject *sender);
+    // F (the picture focused) and F10: the picture alone on a black screen, and back (also Esc).
+    void ToggleFullScreen(QObject *sender);
+    bool IsFullScreen() const { return fullScreen_; }
+    // How an empty window tells the user to open a picture (shown over the view).
+    QLabel *EmptyHint() const { return emptyHint_; }
 
     // Opens a folder or file the way the command line does, then shows its image (a file or
     // folder dropped on the window).
@@ -109,7 +116,6 @@ public:
     static double TurnedRight(double angle);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -120,7 +126,6 @@ protected:
 private:
     void FormCreate(const QStringList &parameters, QSize size);
     void FormDestroy();
-    void FormResize();
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers modifiers);
     void FocusDefault();
     void UpdateCommands();
@@ -130,7 +135,11 @@ private:
     void OpenCommandLine(const QStringList &parameters);
     void OpenParameter(const QString &parameter);
     void OpenDropped(QObject *sender);
-    void ReLayRightColumn();
+    MainLayoutInput LayoutState() const;
+    void ApplyLayout();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void SetViewBackground(const QColor &colour);
     void SetShownIndex(int index);
 
     void AppIdle(bool &done);
@@ -139,7 +148,6 @@ private:
     void ImageInfoChanged(const TNEImageAttr &attr, int width, int height);
     void ViewClick(QObject *sender);
     void ZoomChanged(QObject *sender);
-    void OutlineResize();
     void EditBarsVisibleChanged(QObject *sender);
     void LiveResizeSettled();
     void ViewPage(QObject *sender, int steps, QPoint at);
@@ -176,5 +184,10 @@ private:
     QString droppedPath_;
     int wheelZoomSteps_ = 0; // the wheel's zoom request, run under the action lock
     QPoint wheelZoomAt_;
-    QString startNotice_; // what the command line named and was not found, told once shown
+    QString startNotice_;
+    QLabel *emptyHint_ = nullptr; // how to open a picture, over the view of an empty library
+    bool fullScreen_ = false;
+    Qt::WindowStates stateBeforeFullScreen_;
+    QRect
+        geometryBeforeFullScreen_; // what the command line named and was not found, told once shown
 };
