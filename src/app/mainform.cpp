@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/fileactions.h"
 #include "app/imageinformer.h"
 #include "app/imageoutline.h"
 #include "app/imagetoolstrip.h"
@@ -32,6 +33,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
@@ -164,6 +166,9 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     imageView_->OnClick = NotifyEvent(this, &TMainForm::ViewClick);
     imageView_->OnPage = ViewStepEvent(this, &TMainForm::ViewPage);
     imageView_->OnZoomStep = ViewStepEvent(this, &TMainForm::ViewZoomStep);
+    imageView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imageView_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint) { RunGuarded([this] { ShowContextMenu(QCursor::pos()); }); });
     editBars_ = new TNEEditBars(imageView_->Overlay(), inner);
     editBars_->SetLock(actionLock_);
 
@@ -696,6 +701,114 @@ void TMainForm::SetViewBackground(const QColor &colour)
     imageView_->viewport()->setPalette(palette);
 }
 
+// The shown file to the desktop's trash, after the user agreed; the library then shows the
+// picture after it. A file system without a trash refuses, and then nothing is deleted.
+void TMainForm::TrashCommand(QObject *)
+{
+    const int index = model_->CurrentIndex();
+    if (index < 0)
+        return;
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    const QString path = model_->Folder() + attr.FileName;
+    if (!AskConfirmation(QStringLiteral("Move \"%1\" to the trash?").arg(attr.FileName), true,
+                         true))
+        return;
+    QString error;
+    if (!MoveFileToTrash(path, error)) {
+        ReportMessage(
+            QStringLiteral("\"%1\" could not be moved to the trash (%2). Nothing was deleted.")
+                .arg(path, error),
+            mkWarning, true);
+        return;
+    }
+    imageView_->ForgetFile(path);
+    model_->Refresh();
+    model_->SetCurrent(std::min(index, model_->Count() - 1));
+    UpdateCommands();
+    ShowCurrentImage();
+}
+
+// The shown picture as it is prepared on the screen (turned, rotated, scaled) to the clipboard.
+void TMainForm::CopyCommand(QObject *)
+{
+    const QImage &shown = imageView_->Picture()->Bitmap();
+    if (!shown.isNull())
+        CopyPictureToClipboard(shown);
+}
+
+void TMainForm::ShowInFolderCommand(QObject *)
+{
+    if (model_->CurrentIndex() < 0)
+        return;
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    ShowFileInFolder(model_->Folder() + attr.FileName);
+}
+
+namespace {
+
+// The context menu's entries beyond the menu's commands.
+struct ExtraRow {
+    const char *caption;
+    TShortCut shortCut;
+    void (TMainForm::*handler)(QObject *);
+    bool needsPicture;
+};
+
+const ExtraRow ContextExtras[] = {
+    {"Copy", MakeShortCut(0x43, scCtrl), &TMainForm::CopyCommand, true},
+    {"Move to Trash...", MakeShortCut(vkDelete), &TMainForm::TrashCommand, true},
+    {"Show in Folder", 0, &TMainForm::ShowInFolderCommand, true},
+    {"Full Screen", MakeShortCut(vkF10), &TMainForm::ToggleFullScreen, false},
+};
+
+} // namespace
+
+// The menu's commands (enabled and checked as in the menu) and the file actions; each entry
+// runs under the window's action lock like a key does.
+QMenu *TMainForm::BuildContextMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ContextMenu"));
+    const auto addEntry = [this, menu](const QString &caption, TShortCut shortCut,
+                                       const NotifyEvent &handler) {
+        QAction *action = menu->addAction(caption);
+        if (shortCut != 0)
+            action->setShortcut(QKeySequence(ShortCutToText(shortCut)));
+        connect(action, &QAction::triggered, this, [this, handler] {
+            RunGuarded([&] { ExecuteLocked(actionLock_, handler, this); });
+        });
+        return action;
+    };
+    for (int i = 0; i < controller_->ActionCount(); ++i) {
+        const TNEActionRec &rec = controller_->Action(i);
+        if (i == controller_->ActionCount() - 1)
+            menu->addSeparator(); // Exit on its own
+        QAction *action = addEntry(rec.Caption, rec.ShortCut, rec.OnExecute);
+        action->setEnabled(rec.Enabled);
+        if (rec.Checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (rec.OnExecute == NotifyEvent(this, &TMainForm::SaveCommand)) {
+            menu->addSeparator();
+            for (const ExtraRow &row : ContextExtras)
+                addEntry(QString::fromUtf8(row.caption), row.shortCut,
+                         NotifyEvent(this, row.handler))
+                    ->setEnabled(!row.needsPicture || model_->CurrentIndex() >= 0);
+        }
+    }
+    return menu;
+}
+
+void TMainForm::ShowContextMenu(QPoint where)
+{
+    QMenu *menu = BuildContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(where);
+}
+
 void TMainForm::StopPreparing(QObject *)
 {
     progress_.RequestStop();
@@ -724,6 +837,22 @@ void TMainForm::PlayVideoClip(QObject *)
 
 // --- Keys and focus ---
 
+namespace {
+
+// The window's own keys beside the commands of the menu.
+struct WindowKeyRow {
+    TShortCut shortCut;
+    void (TMainForm::*handler)(QObject *);
+};
+
+const WindowKeyRow WindowKeys[] = {
+    {MakeShortCut(vkF10), &TMainForm::ToggleFullScreen},
+    {MakeShortCut(vkDelete), &TMainForm::TrashCommand},
+    {MakeShortCut(0x43, scCtrl), &TMainForm::CopyCommand},
+};
+
+} // namespace
+
 void TMainForm::FormKeyDown(QObject *, int &key, Qt::KeyboardModifiers modifiers)
 {
     const TShortCut shortCut = ShortCutFromKey(key, modifiers);
@@ -738,11 +867,12 @@ void TMainForm::FormKeyDown(QObject *, int &key, Qt::KeyboardModifiers modifiers
         ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::ToggleFullScreen), this);
         return;
     }
-    if (shortCut == MakeShortCut(vkF10)) {
-        key = 0;
-        ExecuteLocked(actionLock_, NotifyEvent(this, &TMainForm::ToggleFullScreen), this);
-        return;
-    }
+    for (const WindowKeyRow &row : WindowKeys)
+        if (shortCut == row.shortCut) {
+            key = 0;
+            ExecuteLocked(actionLock_, NotifyEvent(this, row.handler), this);
+            return;
+        }
     if (controller_->ExecuteShortCut(shortCut)) {
         key = 0;
         return;

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class TNEActionController;
 class TNEActionView;
 class TNEEditBars;
@@ -75,6 +76,14 @@ public:
     // F (the picture focused) and F10: the picture alone on a black screen, and back (also Esc).
     void ToggleFullScreen(QObject *sender);
     bool IsFullScreen() const { return fullScreen_; }
+    // Delete: the shown file to the trash after a confirmation; Ctrl+C: the shown picture to
+    // the clipboard; the desktop's file manager on the shown file.
+    void TrashCommand(QObject *sender);
+    void CopyCommand(QObject *sender);
+    void ShowInFolderCommand(QObject *sender);
+    // The view's right-click menu: the menu's commands and the file actions (the caller owns
+    // it).
+    QMenu *BuildContextMenu();
     // How an empty window tells the user to open a picture (shown over the view).
     QLabel *EmptyHint() const { return emptyHint_; }
 
@@ -138,6 +147,7 @@ private:
     MainLayoutInput LayoutState() const;
     void ApplyLayout();
     void EnterFullScreen();
+    void ShowContextMenu(QPoint where);
     void LeaveFullScreen();
     void SetViewBackground(const QColor &colour);
     void SetShownIndex(int index);
