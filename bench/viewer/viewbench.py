@@ -3,6 +3,8 @@
 
   viewbench.py make DIR WIDTH HEIGHT COUNT   writes COUNT JPEGs p01.jpg.. into DIR
   viewbench.py run DIR VIEWER...             times the viewers on DIR's pictures (DISPLAY set)
+  viewbench.py phases DIR [RUNS]             times the phases of Orbel's start on DIR's first
+                                             picture: its own marks and the screen (DISPLAY set)
 
 Each picture has its own dominant colour, plainest in a block at its centre, over a textured,
 noisy body so that decoding costs what a photo costs. A picture counts as shown in the first
@@ -548,10 +550,82 @@ def table(size, results):
         print(f"| peak memory | {'-' if o['mem'] is None else round(o['mem'])} MB | | | <= 450 MB (24 MP) |")
 
 
+# ---------------------------------------------------------------------------------------------
+# The phases of Orbel's start
+
+
+def read_marks(path, start_ms):
+    """The program's start marks (ORBEL_START_MARKS) in its log, in ms from start_ms."""
+    marks = {}
+    with open(path) as f:
+        for line in f:
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[0] == "orbel-mark":
+                marks.setdefault(parts[2].strip(), float(parts[1]) - start_ms)
+    return marks
+
+
+def phase_run(scr, folder, pal, home, probe):
+    """One start of Orbel on the first picture: its marks and the screen's times, in ms."""
+    r = Run(scr, "orbel", folder, pal, home)
+    os.environ["ORBEL_START_MARKS"] = "1"
+    if os.path.exists(f"{home}/log.txt"):
+        os.remove(f"{home}/log.txt")
+    t0 = r.start(0)
+    # perf_counter is the monotonic clock on Linux, the clock of the marks.
+    start_ms = t0 * 1000
+    seen = {}
+    try:
+        win = r.wait_window(t0 + 20)
+        if win is None:
+            return seen, probe
+        seen["screen: window mapped"] = (time.perf_counter() - t0) * 1000
+        if (win[4], win[5]) != (WIN_W, WIN_H):
+            scr.place(win[1], WIN_W, WIN_H)
+        if probe is None:
+            time.sleep(3)
+            probe = calibrate(scr, pal, 0)
+            return seen, probe
+        first = r.wait_picture(probe, 0, t0, 20)
+        if first is not None:
+            seen["screen: first picture"] = first * 1000
+            seen["screen: last change (exact)"] = r.smooth(probe, t0) * 1000
+    finally:
+        r.stop()
+        os.environ.pop("ORBEL_START_MARKS", None)
+    seen.update(read_marks(f"{home}/log.txt", start_ms))
+    return seen, probe
+
+
+def phases(folder, runs):
+    with open(os.path.join(folder, "colours.json")) as f:
+        pal = [tuple(c) for c in json.load(f)["colours"]]
+    scr = Screen()
+    if scr.windows():
+        sys.exit("the screen already shows a window; start on an empty X server")
+    home = os.path.join(os.environ.get("HOMES", os.path.join(folder, "homes")), "phases")
+    os.makedirs(home, exist_ok=True)
+    _, probe = phase_run(scr, folder, pal, home, None)  # finds the picture; warms the cache
+    if probe is None:
+        sys.exit("the first picture was not found on the screen")
+    table_rows = {}
+    for _ in range(runs):
+        seen, _ = phase_run(scr, folder, pal, home, probe)
+        for name, ms in seen.items():
+            table_rows.setdefault(name, []).append(ms)
+    print(f"\nOrbel's start on {os.path.basename(folder.rstrip('/'))}/p01.jpg, {runs} runs, ms from exec")
+    print("| phase | median | min | max |")
+    print("|---|---|---|---|")
+    for name, values in sorted(table_rows.items(), key=lambda kv: statistics.median(kv[1])):
+        print(f"| {name} | {statistics.median(values):.0f} | {min(values):.0f} | {max(values):.0f} |")
+
+
 if __name__ == "__main__":
     if len(sys.argv) >= 6 and sys.argv[1] == "make":
         make(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
     elif len(sys.argv) >= 4 and sys.argv[1] == "run":
         run(sys.argv[2], sys.argv[3:])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "phases":
+        phases(sys.argv[2], int(sys.argv[3]) if len(sys.argv) >= 4 else 5)
     else:
         sys.exit(__doc__)

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/programinfo.h"
 #include "base/error.h"
+#include "base/startmarks.h"
 #include "files/formats.h"
 #include "files/imagehandler.h"
 #include "files/preload.h"
@@ -124,6 +125,28 @@ bool parseSize(const QString &text, QSize &size)
     return true;
 }
 
+// The first path on the command line, found before the application object exists (which
+// reads the command line in full): the first argument that is neither an option nor the
+// value of --screenshot or --size. Qt's own options are not known here: one of them merely
+// makes the early decode miss (the view then loads the picture itself).
+QString firstPathArgument(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--size") == 0)
+            ++i;
+        else if (argv[i][0] != '-')
+            return QString::fromLocal8Bit(argv[i]);
+    }
+    return QString();
+}
+
+// The view a stand-in of the first picture is decoded for, before the screen is known: about
+// the view of the default window on a common 1920 x 1200 screen. A smaller view shows the
+// stand-in reduced, a larger one enlarged, until the picture itself replaces it.
+constexpr QSize StandInBox(1400, 900);
+
 // The screenshot's file must name a format the program writes.
 bool checkScreenshotName(const QString &fileName)
 {
@@ -139,6 +162,11 @@ bool checkScreenshotName(const QString &fileName)
 
 int main(int argc, char **argv)
 {
+    StartMark("main");
+    // The picture named on the command line decodes from here on, on its own thread, while
+    // the program connects to the display and builds its window.
+    if (!wantsTextOnly(argc, argv))
+        PreloadImage(TMainForm::FileOfParameter(firstPathArgument(argc, argv)), StandInBox);
     // A write beyond the file-size limit (ulimit -f) then fails with "File too large" and is
     // reported like any other failed save, instead of ending the program and its window.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -152,6 +180,7 @@ int main(int argc, char **argv)
     }
 
     OrbelApplication app(argc, argv);
+    StartMark("application");
     QCoreApplication::setApplicationName(ProgramTitle());
     QCoreApplication::setApplicationVersion(QStringLiteral(ORBEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel"));
@@ -188,15 +217,18 @@ int main(int argc, char **argv)
         return 2;
     const QStringList paths = parser.positionalArguments().mid(0, 1);
 
-    // The picture named on the command line decodes while the window is being built.
+    // A first path the early look at the command line missed (the view drops a preload of
+    // any other file).
     if (!paths.isEmpty())
-        PreloadImage(TMainForm::FileOfParameter(paths.first()));
+        PreloadImage(TMainForm::FileOfParameter(paths.first()), StandInBox);
 
     InitDefaultBox();
     std::unique_ptr<TMainForm> form;
     if (!RunGuarded([&] { form = std::make_unique<TMainForm>(paths, size); }))
         return 1;
+    StartMark("window built");
     form->show();
+    StartMark("window shown");
     if (parser.isSet(screenshotOption))
         return writeScreenshot(*form, parser.value(screenshotOption));
     return QCoreApplication::exec();

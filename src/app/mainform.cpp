@@ -9,6 +9,7 @@
 #include "base/assist.h"
 #include "base/check.h"
 #include "files/geometry.h"
+#include "files/preload.h"
 #include "model/imagemodel.h"
 #include "ui/actionbars.h"
 #include "ui/actioncontroller.h"
@@ -209,7 +210,7 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
 
     OpenCommandLine(parameters);
     UpdateCommands();
-    ShowCurrentImage();
+    ShowFirstImage();
 }
 
 void TMainForm::FormDestroy()
@@ -217,6 +218,7 @@ void TMainForm::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
+    EndFirstImageWait();
     RunGuarded([this] { imageView_->StopThreads(); });
     imageView_->OnProgress = nullptr;
     imageView_->OnStarting = {};
@@ -341,8 +343,53 @@ void TMainForm::UpdateCommands()
     emptyHint_->setVisible(count == 0 && !fullScreen_);
 }
 
+// The picture named on the command line decodes on its own thread from the program's start
+// (the preload): the window does not wait for it. It is shown once the preload has ended, and
+// the preload's quick stand-in of it before, when there is one.
+void TMainForm::ShowFirstImage()
+{
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    const QString path = IsEmptyImageAttr(attr) ? QString() : model_->Folder() + attr.FileName;
+    if (!PreloadHolds(path) || PreloadEnded()) {
+        ShowCurrentImage();
+        return;
+    }
+    firstPath_ = path;
+    // Called on the preload's thread: the step runs on this one.
+    SetPreloadListener([this] {
+        QMetaObject::invokeMethod(this, Guarded([this] { FirstImageProgress(); }),
+                                  Qt::QueuedConnection);
+    });
+    FirstImageProgress(); // it may have ended before it had a listener
+}
+
+void TMainForm::FirstImageProgress()
+{
+    if (firstPath_.isEmpty())
+        return;
+    TNEImageAttr attr;
+    model_->GetCurrentAttr(attr);
+    if (IsEmptyImageAttr(attr) || model_->Folder() + attr.FileName != firstPath_)
+        return; // another picture is on its way
+    JpegStandIn standIn;
+    if (TakePreloadedStandIn(firstPath_, standIn))
+        imageView_->ShowStandIn(attr, standIn.Frame, standIn.FullSize);
+    if (PreloadEnded())
+        ShowCurrentImage();
+}
+
+void TMainForm::EndFirstImageWait()
+{
+    if (firstPath_.isEmpty())
+        return;
+    firstPath_.clear();
+    SetPreloadListener({});
+}
+
 void TMainForm::ShowCurrentImage()
 {
+    EndFirstImageWait();
     showPending_ = false;
     const int i = model_->CurrentIndex();
     int n = i + 1;
@@ -1093,8 +1140,9 @@ bool TMainForm::ProgressActive() const
 
 bool TMainForm::IsSettled() const
 {
-    return !showPending_ && !ProgressActive() && !imageView_->Busy() && imageView_->PendingShows() == 0 &&
-           imageView_->TransformIdle() && imageView_->PrefetchIdle();
+    return firstPath_.isEmpty() && !showPending_ && !ProgressActive() && !imageView_->Busy() &&
+           imageView_->PendingShows() == 0 && imageView_->TransformIdle() &&
+           imageView_->PrefetchIdle();
 }
 
 void TMainForm::ViewNeedsRefresh(QObject *)

@@ -139,6 +139,9 @@ private:
     void FocusDefault();
     void UpdateCommands();
     void ShowCurrentImage();
+    void ShowFirstImage();
+    void FirstImageProgress();
+    void EndFirstImageWait();
     void ChooseNeighbour(int index);
     void LibraryReordered();
     void OpenCommandLine(const QStringList &parameters);
@@ -200,4 +203,5 @@ private:
     Qt::WindowStates stateBeforeFullScreen_;
     QRect
         geometryBeforeFullScreen_; // what the command line named and was not found, told once shown
+    QString firstPath_; // the first picture, shown once its preload has ended
 };

@@ -104,6 +104,7 @@ struct JpegDecoder {
     QImage image;
     std::vector<JSAMPROW> rows;
     std::vector<JSAMPLE> cmykRow;
+    QSize fullSize;
 
     ~JpegDecoder()
     {
@@ -133,17 +134,18 @@ void cmykRowToBgr(const JSAMPLE *cmyk, uint8_t *bgr, int width, bool inverted)
     }
 }
 
-// Reads the header and chooses the output: best quality, full scale, BGR or grey.
 bool tooLarge(const jpeg_decompress_struct &cinfo)
 {
     return cinfo.image_width > MaxImageSide || cinfo.image_height > MaxImageSide
         || int64_t(cinfo.image_width) * cinfo.image_height > MaxImagePixels;
 }
 
-void chooseOutput(jpeg_decompress_struct &cinfo)
+// Best quality at the given DCT scale (1 for the picture itself): BGR or grey; CMYK is
+// turned into BGR row by row; a reduced colour frame comes as the screen's own format.
+void chooseOutput(jpeg_decompress_struct &cinfo, int denominator)
 {
     cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
+    cinfo.scale_denom = unsigned(denominator);
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = TRUE;
     cinfo.do_block_smoothing = TRUE;
@@ -151,8 +153,19 @@ void chooseOutput(jpeg_decompress_struct &cinfo)
         cinfo.out_color_space = JCS_GRAYSCALE;
     else if (isCmyk(cinfo.jpeg_color_space))
         cinfo.out_color_space = JCS_CMYK;
+    else if (denominator > 1)
+        cinfo.out_color_space = JCS_EXT_BGRX; // Format_RGB32 on a little-endian machine
     else
         cinfo.out_color_space = JCS_EXT_BGR;
+}
+
+QImage::Format formatOf(const jpeg_decompress_struct &cinfo)
+{
+    switch (cinfo.out_color_space) {
+    case JCS_GRAYSCALE: return QImage::Format_Grayscale8;
+    case JCS_EXT_BGRX: return QImage::Format_RGB32;
+    default: return QImage::Format_BGR888; // CMYK is turned into it row by row
+    }
 }
 
 void readRows(JpegDecoder &d)
@@ -178,7 +191,9 @@ void readRows(JpegDecoder &d)
 
 // Every libjpeg call of a decode. Only trivially destructible locals live here, since a
 // libjpeg error lands on the setjmp below.
-DecodeStep runDecoder(JpegDecoder &d, const char *data, qsizetype size)
+// standInBox empty: the picture itself; otherwise a stand-in that covers it, reduced by the
+// DCT scale chosen once the header is known (no picture when none is worth it).
+DecodeStep runDecoder(JpegDecoder &d, const char *data, qsizetype size, QSize standInBox)
 {
     if (setjmp(d.err.jump))
         return DecodeStep::LibraryError;
@@ -190,12 +205,16 @@ DecodeStep runDecoder(JpegDecoder &d, const char *data, qsizetype size)
     jpeg_read_header(&d.cinfo, TRUE);
     if (tooLarge(d.cinfo))
         return DecodeStep::TooLarge;
-    chooseOutput(d.cinfo);
+    d.fullSize = QSize(int(d.cinfo.image_width), int(d.cinfo.image_height));
+    const int denominator =
+        standInBox.isEmpty() ? 1 : StandInScaleDenominator(d.fullSize, standInBox);
+    if (denominator == 1 && !standInBox.isEmpty())
+        return DecodeStep::Done;
+    chooseOutput(d.cinfo, denominator);
     jpeg_calc_output_dimensions(&d.cinfo);
     const int width = int(d.cinfo.output_width);
     const int height = int(d.cinfo.output_height);
-    const bool grey = d.cinfo.out_color_space == JCS_GRAYSCALE;
-    d.image = NewImageBuffer(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
+    d.image = NewImageBuffer(width, height, formatOf(d.cinfo));
     if (d.image.isNull())
         return DecodeStep::NoMemory;
     if (d.cinfo.out_color_space == JCS_CMYK) {
@@ -258,17 +277,18 @@ bool runEncoder(JpegEncoder &e, const QImage &source, int quality)
 
 } // namespace
 
-QImage DecodeJpeg(const char *data, qsizetype size, const CancelCheck &cancelled)
+namespace {
+
+void decode(JpegDecoder &decoder, const char *data, qsizetype size, QSize standInBox,
+            const CancelCheck &cancelled)
 {
     if (size <= 0)
         throw ImageDecodeError(QStringLiteral("JPEG: Empty file"));
-    JpegDecoder decoder;
     decoder.progress.cancelled = &cancelled;
     installErrorManager(decoder.err);
     decoder.cinfo.err = &decoder.err.pub;
-    switch (runDecoder(decoder, data, size)) {
-    case DecodeStep::Done:
-        return std::move(decoder.image);
+    switch (runDecoder(decoder, data, size, standInBox)) {
+    case DecodeStep::Done: return;
     case DecodeStep::TooLarge:
         throw ImageTooLargeError();
     case DecodeStep::NoMemory:
@@ -279,6 +299,50 @@ QImage DecodeJpeg(const char *data, qsizetype size, const CancelCheck &cancelled
     if (decoder.progress.stopped)
         throw LoadCancelledError();
     raiseError(decoder.err);
+}
+
+// The largest side a picture of fullSize fitted into box shows, over the picture's side: the
+// share of the picture a screen needs, the picture upright or turned a quarter.
+double fittedShare(QSize fullSize, QSize box)
+{
+    const double upright =
+        std::min(double(box.width()) / fullSize.width(), double(box.height()) / fullSize.height());
+    const double turned =
+        std::min(double(box.width()) / fullSize.height(), double(box.height()) / fullSize.width());
+    return std::max(upright, turned);
+}
+
+} // namespace
+
+QImage DecodeJpeg(const char *data, qsizetype size, const CancelCheck &cancelled)
+{
+    JpegDecoder decoder;
+    decode(decoder, data, size, QSize(), cancelled);
+    return std::move(decoder.image);
+}
+
+int StandInScaleDenominator(QSize fullSize, QSize box)
+{
+    if (fullSize.isEmpty() || box.isEmpty())
+        return 1;
+    const double share = fittedShare(fullSize, box);
+    for (int denominator : {8, 4, 2})
+        if (1.0 / denominator >= share)
+            return denominator;
+    return 1;
+}
+
+JpegStandIn DecodeJpegStandIn(const char *data, qsizetype size, QSize box,
+                              const CancelCheck &cancelled)
+{
+    JpegDecoder decoder;
+    if (box.isEmpty())
+        return {};
+    decode(decoder, data, size, box, cancelled);
+    JpegStandIn standIn{std::move(decoder.image), decoder.fullSize};
+    if (!standIn.Frame.isNull() && standIn.Frame.format() != QImage::Format_RGB32)
+        standIn.Frame.convertTo(QImage::Format_RGB32);
+    return standIn;
 }
 
 QByteArray EncodeJpeg(const QImage &bitmap, int quality)

@@ -1,24 +1,33 @@
 #include "files/preload.h"
 
+#include "base/startmarks.h"
+#include "files/formats.h"
 #include "files/imagehandler.h"
+
+#include <QByteArray>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
 struct Preload {
-    std::mutex mutex; // guards fileName and the thread's start and end
-    QString fileName;
+    std::mutex mutex; // guards everything below but the flags, and the thread's start and end
+    QString fileName; // empty once the preload is taken or dropped
     std::thread worker;
-    QImage bitmap; // written by the worker, read after it was joined
+    QImage bitmap;
     bool loaded = false;
-    FileStamp stamp; // of the file before it was read; likewise
+    FileStamp stamp; // of the file before it was read
+    JpegStandIn standIn;
+    std::function<void()> listener; // called with the mutex held
     std::atomic<bool> ended{true};
+    std::atomic<bool> cancelled{false};
 
     ~Preload()
     {
+        cancelled = true;
         if (worker.joinable())
             worker.join();
     }
@@ -30,29 +39,81 @@ Preload &preload()
     return instance;
 }
 
+// On the worker: keeps what it decoded of fileName unless the preload was dropped meanwhile,
+// then tells the listener.
+void publish(Preload &p, const QString &fileName, const std::function<void(Preload &)> &keep)
+{
+    std::lock_guard guard(p.mutex);
+    if (p.fileName != fileName)
+        return;
+    keep(p);
+    if (p.listener)
+        p.listener();
+}
+
+// A JPEG is read once and decoded twice: reduced for the stand-in, then whole, exactly as
+// the image handler decodes it. Anything else loads through the handler.
+QImage decode(Preload &p, const QString &fileName, QSize standInBox)
+{
+    const CancelCheck cancelled = [&p] { return p.cancelled.load(); };
+    if (standInBox.isEmpty() || FormatOfFile(fileName) != ifJpeg) {
+        QImage bitmap;
+        ImageHandler().LoadImage(fileName, bitmap, cancelled);
+        return bitmap;
+    }
+    QByteArray data;
+    ReadImageFile(fileName, data);
+    CheckLoadCancelled(cancelled);
+    JpegStandIn standIn = DecodeJpegStandIn(data.constData(), data.size(), standInBox, cancelled);
+    if (!standIn.Frame.isNull()) {
+        StartMark("stand-in decoded");
+        publish(p, fileName, [&standIn](Preload &q) { q.standIn = std::move(standIn); });
+    }
+    return DecodeJpeg(data.constData(), data.size(), cancelled);
+}
+
+void run(Preload &p, const QString &fileName, QSize standInBox)
+{
+    const FileStamp stamp = StampOfFile(fileName);
+    QImage bitmap;
+    try {
+        bitmap = decode(p, fileName, standInBox);
+        StartMark("picture decoded");
+    } catch (...) {
+        bitmap = QImage(); // the caller loads the file itself and meets the error
+    }
+    publish(p, fileName, [&](Preload &q) {
+        q.bitmap = std::move(bitmap);
+        q.loaded = !q.bitmap.isNull();
+        q.stamp = stamp;
+        q.ended = true;
+    });
+    p.ended = true; // also when the preload was dropped
+}
+
 } // namespace
 
-void PreloadImage(const QString &fileName)
+void PreloadImage(const QString &fileName, QSize standInBox)
 {
     Preload &p = preload();
-    std::lock_guard guard(p.mutex);
-    if (fileName.isEmpty() || p.worker.joinable())
+    std::unique_lock lock(p.mutex);
+    if (fileName.isEmpty() || !p.fileName.isEmpty())
         return;
+    if (p.worker.joinable()) {
+        // A dropped preload, stopped already: it ends within a few rows.
+        std::thread old = std::move(p.worker);
+        lock.unlock();
+        old.join();
+        lock.lock();
+    }
     p.fileName = fileName;
     p.loaded = false;
     p.bitmap = QImage();
+    p.standIn = JpegStandIn();
+    p.listener = {}; // a listener belongs to one preload
+    p.cancelled = false;
     p.ended = false;
-    p.worker = std::thread([&p, fileName] {
-        try {
-            p.stamp = StampOfFile(fileName);
-            ImageHandler().LoadImage(fileName, p.bitmap);
-            p.loaded = !p.bitmap.isNull();
-        } catch (...) {
-            p.bitmap = QImage();
-            p.loaded = false;
-        }
-        p.ended = true;
-    });
+    p.worker = std::thread([&p, fileName, standInBox] { run(p, fileName, standInBox); });
 }
 
 bool PreloadEnded()
@@ -60,19 +121,53 @@ bool PreloadEnded()
     return preload().ended;
 }
 
-bool TakePreloadedImage(const QString &fileName, QImage &bitmap)
+bool PreloadHolds(const QString &fileName)
 {
     Preload &p = preload();
     std::lock_guard guard(p.mutex);
-    if (!p.worker.joinable())
+    return !fileName.isEmpty() && p.fileName == fileName;
+}
+
+void SetPreloadListener(std::function<void()> listener)
+{
+    Preload &p = preload();
+    std::lock_guard guard(p.mutex);
+    p.listener = std::move(listener);
+}
+
+bool TakePreloadedStandIn(const QString &fileName, JpegStandIn &standIn)
+{
+    Preload &p = preload();
+    std::lock_guard guard(p.mutex);
+    if (fileName.isEmpty() || p.fileName != fileName || p.standIn.Frame.isNull())
         return false;
-    // The first picture asked for is the one the preload was for; another one means the
-    // preload is not wanted: it ends here and its memory goes.
-    p.worker.join();
-    const bool mine = p.fileName == fileName;
+    standIn = std::exchange(p.standIn, JpegStandIn());
+    return true;
+}
+
+bool TakePreloadedImage(const QString &fileName, QImage &bitmap)
+{
+    Preload &p = preload();
+    std::unique_lock lock(p.mutex);
+    if (p.fileName.isEmpty())
+        return false;
+    if (p.fileName != fileName) {
+        // Not wanted: it stops at its next check and keeps nothing (publish sees the name gone).
+        p.cancelled = true;
+        p.fileName.clear();
+        p.standIn = JpegStandIn();
+        p.bitmap = QImage();
+        return false;
+    }
+    std::thread worker = std::move(p.worker);
+    lock.unlock();
+    if (worker.joinable())
+        worker.join();
+    lock.lock();
     p.fileName.clear();
+    p.standIn = JpegStandIn();
     // A file rewritten since it was read is read again by the caller.
-    const bool loaded = mine && p.loaded && p.stamp == StampOfFile(fileName);
+    const bool loaded = p.loaded && p.stamp == StampOfFile(fileName);
     if (loaded)
         bitmap = std::move(p.bitmap);
     p.bitmap = QImage();

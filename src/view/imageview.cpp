@@ -1,6 +1,7 @@
 #include "view/imageview.h"
 
 #include "base/check.h"
+#include "base/startmarks.h"
 #include "files/imagehandler.h"
 #include "files/preload.h"
 #include "threads/threadmanager.h"
@@ -18,6 +19,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QThread>
+#include <QTransform>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -321,6 +323,22 @@ void TNEImageView::reportEnd()
         OnProgress(0, 0, stop);
 }
 
+void TNEImageView::ShowStandIn(const TNEImageAttr &attr, const QImage &frame, QSize fullSize)
+{
+    ORBEL_ASSERT_GUI_THREAD();
+    if (!picture_->IsEmpty() || pendingShows_ > 0 || frame.isNull() ||
+        std::fmod(attr.Angle, 90) != 0)
+        return;
+    const QSize logical =
+        PictureBox::LogicalSize(CalcShownSize(attr, fullSize).pixels, PixelRatio());
+    if (logical.isEmpty() || logical.width() > FullClientWidth() ||
+        logical.height() > FullClientHeight())
+        return;
+    setPictureSize(logical);
+    picture_->SetStandIn(attr.Angle == 0 ? frame
+                                         : frame.transformed(QTransform().rotate(attr.Angle)));
+}
+
 void TNEImageView::PrefetchImage(const QString &folder, const TNEImageAttr &attr)
 {
     ORBEL_ASSERT_GUI_THREAD();
@@ -510,6 +528,7 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
         CheckShownSize();
     }
     placeScroll(offset, attr);
+    StartMark("picture displayed");
 }
 
 // The point of the shown picture in the middle of the viewport, relative to the picture's

@@ -71,6 +71,12 @@ public:
 
     // Shows Folder + attr.FileName (folder ends in "/"). May raise ENELockedThreadErr.
     void ShowImage(const QString &folder, const TNEImageAttr &attr);
+    // Shows frame, a quick reduced decode of the image of attr whose picture has fullSize
+    // pixels, scaled to the size its prepared picture will have, until a picture is displayed.
+    // Only while the view shows no picture and no show request is pending, for an image
+    // turned by quarter turns that fits the view. The frame is never the picture: nothing
+    // caches, saves or prefetches it.
+    void ShowStandIn(const TNEImageAttr &attr, const QImage &frame, QSize fullSize);
     // Stops the running prefetch and prefetches this image.
     void PrefetchImage(const QString &folder, const TNEImageAttr &attr);
     // Stops both jobs and drops every cached picture (the shown one stays).

@@ -1,5 +1,6 @@
 #include "view/picturebox.h"
 
+#include "base/startmarks.h"
 #include "ui/colors.h"
 
 #include <QPainter>
@@ -16,6 +17,7 @@ void PictureBox::SetBitmap(QImage bitmap, qreal ratio)
 {
     bitmap_ = std::move(bitmap);
     ratio_ = ratio;
+    standIn_ = QImage();
     // A shared picture would be copied whole to change its tag; painting does not need it.
     if (bitmap_.devicePixelRatio() != ratio && bitmap_.isDetached())
         bitmap_.setDevicePixelRatio(ratio);
@@ -25,6 +27,13 @@ void PictureBox::SetBitmap(QImage bitmap, qreal ratio)
 void PictureBox::ClearBitmap()
 {
     bitmap_ = QImage();
+    standIn_ = QImage();
+    update();
+}
+
+void PictureBox::SetStandIn(QImage frame)
+{
+    standIn_ = std::move(frame);
     update();
 }
 
@@ -39,6 +48,12 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QColor back = uicolors::ViewBack;
+    if (bitmap_.isNull() && !standIn_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), standIn_);
+        StartMark("stand-in painted");
+        return;
+    }
     if (bitmap_.isNull()) {
         painter.fillRect(event->rect(), back);
         return;
@@ -53,4 +68,5 @@ void PictureBox::paintEvent(QPaintEvent *event)
     painter.fillRect(QRectF(drawn.width() - pixel, 0, far, far), back);
     painter.fillRect(QRectF(0, drawn.height() - pixel, far, far), back);
     painter.drawImage(QRectF(QPointF(0, 0), drawn), bitmap_);
+    StartMark("picture painted");
 }

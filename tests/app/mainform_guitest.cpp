@@ -2,10 +2,12 @@
 // while paging, the quarter turns, the fit modes, the command line, keys, clicks and drops.
 #include "guisupport.h"
 #include "modalanswer.h"
+#include "testsupport.h"
 #include "app/imageinformer.h"
 #include "app/imageoutline.h"
 #include "app/imagetoolstrip.h"
 #include "app/mainform.h"
+#include "files/preload.h"
 #include "model/imagemodel.h"
 #include "ui/actionbars.h"
 #include "ui/actionbutton.h"
@@ -326,6 +328,39 @@ TEST_F(MainFormTest, CommandLineOpensFoldersAndFiles)
     EXPECT_EQ(answer.text(), QStringLiteral("File not found: \"%1/missing.png\"").arg(folder));
     EXPECT_EQ(answer.icon(), QMessageBox::Warning);
     EXPECT_TRUE(form->StartNotice().isEmpty());
+}
+
+// The picture named on the command line decodes on its own thread from the start; the window
+// shows it once that decode has ended, exactly as it shows a picture it loads itself, and is
+// not settled before. Paging away before then drops the decode.
+TEST_F(MainFormTest, FirstPictureFollowsItsEarlyDecodeAndIsExact)
+{
+    QTemporaryDir dir;
+    QImage picture(1200, 800, QImage::Format_BGR888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(200 + (x * 7 + y) % 50, (x * y) % 64, 40));
+    const QString first = dir.path() + QStringLiteral("/a.jpg");
+    ASSERT_TRUE(picture.save(first, "JPEG", 90));
+    ASSERT_TRUE(picture.save(dir.path() + QStringLiteral("/b.jpg"), "JPEG", 90));
+    const QImage cold = make({first}, false)->ImageView()->Picture()->Bitmap();
+    ASSERT_FALSE(cold.isNull());
+
+    PreloadImage(first, QSize(200, 150));
+    auto form = make({first}, false);
+    EXPECT_EQ(shownName(*form), QStringLiteral("a.jpg"));
+    EXPECT_FALSE(form->ImageView()->Picture()->HasStandIn());
+    EXPECT_EQ(testsupport::comparePictures(cold, form->ImageView()->Picture()->Bitmap()), "");
+    EXPECT_FALSE(PreloadHolds(first)) << "taken by the view";
+
+    form.reset(); // the window's idle handler is the application's only one
+    PreloadImage(first, QSize(200, 150));
+    form = std::make_unique<TMainForm>(QStringList{first}, QSize(900, 700));
+    QTest::keyClick(form.get(), Qt::Key_PageDown);
+    ASSERT_TRUE(settle(*form));
+    EXPECT_EQ(shownName(*form), QStringLiteral("b.jpg"));
+    EXPECT_FALSE(PreloadHolds(first));
+    EXPECT_FALSE(form->ImageView()->Picture()->HasStandIn());
 }
 
 // The crop frame, its check and the scroll point belong to the picture they were made on:

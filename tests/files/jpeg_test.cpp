@@ -164,3 +164,71 @@ TEST(JpegCodec, DeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding)
     // 8 x 8 picture then runs out.
     EXPECT_THROW(decode(JpegDeclaring(65500, 6106)), ImageDecodeError);
 }
+
+// ---- The reduced stand-in -------------------------------------------------------------------
+
+struct StandInScaleCase {
+    const char *name;
+    QSize picture;
+    QSize box;
+    int denominator;
+};
+
+class StandInScaleTest : public ::testing::TestWithParam<StandInScaleCase> {};
+
+// The smallest DCT scale whose picture still covers the box, upright or turned a quarter.
+TEST_P(StandInScaleTest, SmallestScaleThatCoversTheBox)
+{
+    const StandInScaleCase c = GetParam();
+    EXPECT_EQ(StandInScaleDenominator(c.picture, c.box), c.denominator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandInScaleTest,
+    ::testing::Values(StandInScaleCase{"photo24mpInAWideView", {6000, 4000}, {1600, 1000}, 4},
+                      StandInScaleCase{"photo24mpInASmallView", {6000, 4000}, {700, 450}, 8},
+                      StandInScaleCase{
+                          "portraitTurnedNeedsItsLongSide", {4000, 6000}, {1600, 1000}, 4},
+                      StandInScaleCase{"photo12mpNeedsHalf", {4000, 3000}, {1400, 900}, 2},
+                      StandInScaleCase{"exactlyAQuarter", {4000, 2000}, {1000, 500}, 4},
+                      StandInScaleCase{"justOverAQuarter", {4000, 2000}, {1001, 501}, 2},
+                      StandInScaleCase{"photo2mpIsNotReduced", {1732, 1155}, {1400, 900}, 1},
+                      StandInScaleCase{"noBox", {6000, 4000}, {0, 0}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(JpegCodec, StandInIsAReducedPictureInTheScreensFormat)
+{
+    const QImage source = gradient(256, 128);
+    const QByteArray jpeg = JpegOf(source, JpegKind::Baseline, 95);
+    const JpegStandIn standIn = DecodeJpegStandIn(jpeg.constData(), jpeg.size(), QSize(60, 30));
+    EXPECT_EQ(standIn.FullSize, QSize(256, 128));
+    ASSERT_EQ(standIn.Frame.format(), QImage::Format_RGB32);
+    ASSERT_EQ(standIn.Frame.size(), QSize(64, 32)); // a quarter
+    const QImage reduced = source.scaled(64, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
+    EXPECT_LE(testsupport::diffPictures(reduced, standIn.Frame).maxDelta, 12);
+}
+
+TEST(JpegCodec, StandInOnlyWhereAReductionCovers)
+{
+    const QByteArray jpeg = JpegOf(gradient(256, 128), JpegKind::Baseline, 95);
+    const JpegStandIn large = DecodeJpegStandIn(jpeg.constData(), jpeg.size(), QSize(200, 100));
+    EXPECT_TRUE(large.Frame.isNull());
+    EXPECT_EQ(large.FullSize, QSize(256, 128));
+    EXPECT_TRUE(DecodeJpegStandIn(jpeg.constData(), jpeg.size(), QSize()).Frame.isNull());
+    QImage grey(256, 128, QImage::Format_Grayscale8);
+    grey.fill(100);
+    const QByteArray greyJpeg = EncodeJpeg(grey, 90);
+    const QImage frame =
+        DecodeJpegStandIn(greyJpeg.constData(), greyJpeg.size(), QSize(32, 16)).Frame;
+    ASSERT_EQ(frame.format(), QImage::Format_RGB32);
+    EXPECT_EQ(frame.size(), QSize(32, 16));
+    EXPECT_NEAR(qRed(frame.pixel(10, 10)), 100, 2);
+}
+
+TEST(JpegCodec, StandInOfADamagedFileRaises)
+{
+    QByteArray jpeg = JpegOf(gradient(256, 128), JpegKind::Baseline, 95);
+    jpeg.truncate(jpeg.size() / 2);
+    EXPECT_THROW(DecodeJpegStandIn(jpeg.constData(), jpeg.size(), QSize(60, 30)), ImageDecodeError);
+}

@@ -1,12 +1,17 @@
 // The start-up preload: the picture it decoded goes to the first caller asking for that very
 // file, exactly as a load of its own would give it; any other request drops it.
 #include "files/imagehandler.h"
+#include "files/jpegcodec.h"
 #include "files/preload.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -47,6 +52,94 @@ TEST(Preload, OtherFilesAndFailuresLoadThemselves)
     PreloadImage(broken);
     EXPECT_FALSE(TakePreloadedImage(broken, bitmap));
     EXPECT_TRUE(bitmap.isNull());
+}
+
+// A JPEG of width x height in dir, with detail in every block.
+QString writeJpeg(const QTemporaryDir &dir, const char *name, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x * y) % 256));
+    const QString file = dir.path() + QStringLiteral("/") + QString::fromLatin1(name);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EncodeJpeg(picture, 90));
+    return file;
+}
+
+bool waitForEnd()
+{
+    for (int i = 0; i < 60000 && !PreloadEnded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return PreloadEnded();
+}
+
+// A large JPEG gives a reduced stand-in first, then the picture exactly as a load gives it;
+// the listener hears of both.
+TEST(Preload, LargeJpegGivesAStandInThenThePicture)
+{
+    QTemporaryDir dir;
+    const QString file = writeJpeg(dir, "large.jpg", 640, 480);
+    QImage direct;
+    ImageHandler().LoadImage(file, direct);
+
+    std::atomic<int> calls{0};
+    PreloadImage(file, QSize(100, 100));
+    SetPreloadListener([&calls] { ++calls; });
+    ASSERT_TRUE(waitForEnd());
+    JpegStandIn standIn;
+    ASSERT_TRUE(TakePreloadedStandIn(file, standIn));
+    EXPECT_EQ(standIn.FullSize, QSize(640, 480));
+    EXPECT_EQ(standIn.Frame.size(), QSize(160, 120));
+    EXPECT_FALSE(TakePreloadedStandIn(file, standIn)) << "once only";
+    QImage taken;
+    ASSERT_TRUE(TakePreloadedImage(file, taken));
+    EXPECT_EQ(taken, direct);
+    SetPreloadListener({});
+    // The listener was set after the start: it heard the end, and the stand-in unless that
+    // was ready before it was set.
+    EXPECT_GE(calls.load(), 1);
+    EXPECT_LE(calls.load(), 2);
+}
+
+TEST(Preload, NoStandInWithoutABoxOrForASmallPicture)
+{
+    QTemporaryDir dir;
+    const QString file = writeJpeg(dir, "small.jpg", 120, 90);
+    for (QSize box : {QSize(), QSize(100, 100)}) {
+        PreloadImage(file, box);
+        ASSERT_TRUE(waitForEnd());
+        JpegStandIn standIn;
+        EXPECT_FALSE(TakePreloadedStandIn(file, standIn));
+        QImage taken;
+        EXPECT_TRUE(TakePreloadedImage(file, taken));
+        EXPECT_EQ(taken.size(), QSize(120, 90));
+    }
+}
+
+// Asking for another file drops the preload: its stand-in and picture go, a new preload can
+// start, and the listener of the dropped one is not called again.
+TEST(Preload, AnotherFileDropsThePreloadAndItsStandIn)
+{
+    QTemporaryDir dir;
+    const QString first = writeJpeg(dir, "first.jpg", 640, 480);
+    const QString second = writeJpeg(dir, "second.jpg", 640, 480);
+    PreloadImage(first, QSize(100, 100));
+    ASSERT_TRUE(PreloadHolds(first));
+    QImage bitmap;
+    EXPECT_FALSE(TakePreloadedImage(second, bitmap));
+    EXPECT_FALSE(PreloadHolds(first));
+    JpegStandIn standIn;
+    EXPECT_FALSE(TakePreloadedStandIn(first, standIn));
+    EXPECT_FALSE(TakePreloadedImage(first, bitmap));
+    EXPECT_TRUE(bitmap.isNull());
+
+    PreloadImage(second, QSize(100, 100));
+    EXPECT_TRUE(PreloadHolds(second));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(TakePreloadedStandIn(second, standIn));
+    EXPECT_TRUE(TakePreloadedImage(second, bitmap));
 }
 
 } // namespace

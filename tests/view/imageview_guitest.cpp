@@ -10,6 +10,7 @@
 #include "view/cropband.h"
 #include "view/picturebox.h"
 
+#include "guisupport.h"
 #include "modalanswer.h"
 #include "testsupport.h"
 
@@ -325,6 +326,60 @@ TEST_F(ImageViewTest, PrefetchOfACopyLeavesTheFileToBeRead)
     ASSERT_TRUE(QFile::remove(dir.file("b.bmp")));
     show(b);
     EXPECT_TRUE(shown().isNull()) << "the unused prefetch must not be shown; the file is gone";
+}
+
+// ---- The stand-in of a picture being prepared -----------------------------------------------
+
+// A stand-in (a reduced decode of the file) shows where the picture will be until the
+// picture itself is displayed, and is never taken for it: not what a save or the browser
+// reads, not kept as the previous picture, not shown again from a cache, not prefetched.
+TEST_F(ImageViewTest, StandInIsShownButNeverTakenForThePicture)
+{
+    const QImage pictureA = randomPicture(640, 480, 21);
+    const TNEImageAttr a = write("a.bmp", pictureA);
+    const TNEImageAttr b = write("b.bmp", randomPicture(480, 640, 22));
+    const QImage exactA = cold(a);
+    const QImage frame = plain(160, 120, Qt::red).convertToFormat(QImage::Format_RGB32);
+
+    view->ShowStandIn(a, frame, pictureA.size());
+    EXPECT_TRUE(view->Picture()->HasStandIn());
+    EXPECT_EQ(view->Picture()->size(), PictureBox::LogicalSize(exactA.size(), view->PixelRatio()));
+    EXPECT_EQ(testsupport::widgetPicture(view->Picture()).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(shown().isNull());
+    EXPECT_TRUE(view->Loaded().isNull());
+    QImage copy = plain(1, 1, Qt::blue);
+    view->CopyLoaded(&copy);
+    EXPECT_TRUE(copy.isNull()) << "a save starts from the loaded picture";
+    EXPECT_TRUE(view->SourceOf(folder, a).isNull());
+
+    // Another picture comes first: the stand-in goes and is not the previous picture.
+    show(b);
+    EXPECT_FALSE(view->Picture()->HasStandIn());
+    EXPECT_TRUE(view->PreviousResult().isNull());
+    prefetch(a);
+    EXPECT_EQ(comparePictures(exactA, view->PrefetchResult()), "");
+    ASSERT_TRUE(QFile::remove(dir.file("a.bmp"))); // only a cache can show it now
+    show(a);
+    EXPECT_EQ(comparePictures(exactA, shown()), "");
+}
+
+// The picture replaces its stand-in, and the stand-in does not become the previous picture.
+TEST_F(ImageViewTest, PictureReplacesItsStandIn)
+{
+    const QImage pictureA = randomPicture(640, 480, 23);
+    const TNEImageAttr a = write("a.bmp", pictureA);
+    const TNEImageAttr b = write("b.bmp", randomPicture(480, 640, 24));
+    const QImage exactA = cold(a);
+    view->ShowStandIn(a, plain(160, 120, Qt::red), pictureA.size());
+    show(a);
+    EXPECT_FALSE(view->Picture()->HasStandIn());
+    EXPECT_EQ(comparePictures(exactA, shown()), "");
+    EXPECT_TRUE(view->PreviousResult().isNull()) << "nothing was on screen before A";
+    show(b);
+    EXPECT_EQ(comparePictures(exactA, view->PreviousResult()), "");
+    // A stand-in comes only while nothing is shown.
+    view->ShowStandIn(a, plain(160, 120, Qt::red), pictureA.size());
+    EXPECT_FALSE(view->Picture()->HasStandIn());
 }
 
 // ---- Two files whose names differ only in case ---------------------------------------------
