@@ -4,6 +4,7 @@
 // BMP file as FILE's extension says.
 #include "app/mainform.h"
 #include "app/programinfo.h"
+#include "app/viewersettings.h"
 #include "base/error.h"
 #include "base/startmarks.h"
 #include "files/formats.h"
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 #include <csignal>
@@ -158,6 +161,15 @@ bool checkScreenshotName(const QString &fileName)
     return false;
 }
 
+// The screens' areas that windows may take.
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -223,13 +235,24 @@ int main(int argc, char **argv)
         PreloadImage(TMainForm::FileOfParameter(paths.first()), StandInBox);
 
     InitDefaultBox();
+    // A screenshot shows the program as it starts for everybody: the user's settings are
+    // neither read nor written.
+    const bool remember = !parser.isSet(screenshotOption);
+    ViewerSettings settings;
+    if (remember)
+        RunGuarded([&] { settings = ReadViewerSettings(*OpenViewerSettings(), screenAreas()); });
     std::unique_ptr<TMainForm> form;
-    if (!RunGuarded([&] { form = std::make_unique<TMainForm>(paths, size); }))
+    if (!RunGuarded([&] { form = std::make_unique<TMainForm>(paths, size, nullptr, settings); }))
         return 1;
     StartMark("window built");
-    form->show();
+    if (settings.maximized && !size.isValid())
+        form->showMaximized();
+    else
+        form->show();
     StartMark("window shown");
-    if (parser.isSet(screenshotOption))
+    if (!remember)
         return writeScreenshot(*form, parser.value(screenshotOption));
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    RunGuarded([&] { WriteViewerSettings(*OpenViewerSettings(), form->CurrentSettings()); });
+    return status;
 }

@@ -8,6 +8,7 @@
 #include "app/siteaddress.h"
 #include "base/assist.h"
 #include "base/check.h"
+#include "dialogs/savedialog.h"
 #include "files/geometry.h"
 #include "files/preload.h"
 #include "model/imagemodel.h"
@@ -91,10 +92,12 @@ QString EmptyHintText()
 
 } // namespace
 
-TMainForm::TMainForm(const QStringList &parameters, QSize size, QWidget *parent) : QWidget(parent)
+TMainForm::TMainForm(const QStringList &parameters, QSize size, QWidget *parent,
+                     const ViewerSettings &settings)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    FormCreate(parameters, size);
+    FormCreate(parameters, size, settings);
 }
 
 TMainForm::~TMainForm()
@@ -104,7 +107,8 @@ TMainForm::~TMainForm()
 
 // --- Construction and destruction ---
 
-void TMainForm::FormCreate(const QStringList &parameters, QSize size)
+void TMainForm::FormCreate(const QStringList &parameters, QSize size,
+                           const ViewerSettings &settings)
 {
     setWindowTitle(ProgramTitle());
     SetFormKeyPreview(this, true);
@@ -114,6 +118,8 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     PlaceForm(this, nullptr);
     if (size.isValid())
         resize(size.expandedTo(minimumSize()));
+    else if (!settings.geometry.isEmpty())
+        setGeometry(settings.geometry);
     setAcceptDrops(true);
 
     actionLock_ = new TNEActionLock(this);
@@ -205,12 +211,43 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size)
     hintPalette.setColor(QPalette::WindowText, uicolors::Text);
     emptyHint_->setPalette(hintPalette);
 
+    ApplySettings(settings);
     created_ = true;
     ApplyLayout();
 
     OpenCommandLine(parameters);
     UpdateCommands();
     ShowFirstImage();
+}
+
+// The view's mode and preferences and the save folder as an earlier run left them (the window's
+// place is taken when the window is made).
+void TMainForm::ApplySettings(const ViewerSettings &settings)
+{
+    imageView_->SetFitMode(settings.fitMode == smFitWidth ? smFitWidth : smFitSize);
+    lastFitMode_ = imageView_->FitMode();
+    imageView_->SetQuality(settings.quality);
+    imageView_->SetLowpassLocus(settings.lowpassLocus);
+    imageView_->SetSamplingRadius(settings.samplingRadius);
+    if (!settings.saveFolder.isEmpty())
+        LastSaveFolder() = settings.saveFolder;
+}
+
+ViewerSettings TMainForm::CurrentSettings() const
+{
+    ViewerSettings settings;
+    const bool maximized =
+        fullScreen_ ? bool(stateBeforeFullScreen_ & Qt::WindowMaximized) : isMaximized();
+    settings.geometry = fullScreen_ ? geometryBeforeFullScreen_
+                        : maximized ? normalGeometry()
+                                    : geometry();
+    settings.maximized = maximized;
+    settings.fitMode = imageView_->FitMode() == smZoom ? lastFitMode_ : imageView_->FitMode();
+    settings.quality = imageView_->Quality();
+    settings.lowpassLocus = imageView_->LowpassLocus();
+    settings.samplingRadius = imageView_->SamplingRadius();
+    settings.saveFolder = LastSaveFolder();
+    return settings;
 }
 
 void TMainForm::FormDestroy()
@@ -332,6 +369,8 @@ void TMainForm::UpdateCommands()
                          &TMainForm::ZoomCommand})
         controller_->SetActionEnabled(notEmpty, NotifyEvent(this, handler));
     const TNESizeMode mode = imageView_->FitMode();
+    if (mode != smZoom)
+        lastFitMode_ = mode;
     controller_->SetActionChecked(mode == smFitSize, NotifyEvent(this, &TMainForm::FitSizeCommand));
     controller_->SetActionChecked(mode == smFitWidth, NotifyEvent(this, &TMainForm::FitWidthCommand));
     controller_->SetActionChecked(mode == smZoom, NotifyEvent(this, &TMainForm::ZoomCommand));

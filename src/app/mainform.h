@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/mainlayout.h"
+#include "app/viewersettings.h"
 #include "app/viewprogress.h"
 #include "files/formats.h"
 #include "ui/actionlock.h"
@@ -35,8 +36,10 @@ class TMainForm : public QWidget {
 public:
     // Builds the window and opens the first of parameters (a folder, or a file whose folder
     // becomes the library with the file selected), as a program started with them does. The
-    // window takes the default window box, or size when it is valid.
-    explicit TMainForm(const QStringList &parameters = {}, QSize size = {}, QWidget *parent = nullptr);
+    // window takes the default window box, or size when it is valid; settings are what the
+    // user chose in an earlier run (the defaults unless given).
+    explicit TMainForm(const QStringList &parameters = {}, QSize size = {},
+                       QWidget *parent = nullptr, const ViewerSettings &settings = {});
     ~TMainForm() override;
 
     // Margins everywhere, the least window size, the information panel's height.
@@ -102,6 +105,9 @@ public:
     // True once the shown picture is on screen and no preparation or prefetch is running.
     bool IsSettled() const;
 
+    // What is to be remembered for the next run.
+    ViewerSettings CurrentSettings() const;
+
     // The parts, for the program's entry and the tests.
     TNEActionController *Controller() const { return controller_; }
     TNEActionLock *ActionLock() const { return actionLock_; }
@@ -133,7 +139,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void FormCreate(const QStringList &parameters, QSize size);
+    void FormCreate(const QStringList &parameters, QSize size, const ViewerSettings &settings);
+    void ApplySettings(const ViewerSettings &settings);
     void FormDestroy();
     void FormKeyDown(QObject *sender, int &key, Qt::KeyboardModifiers modifiers);
     void FocusDefault();
@@ -200,6 +207,7 @@ private:
     QString startNotice_;
     QLabel *emptyHint_ = nullptr; // how to open a picture, over the view of an empty library
     bool fullScreen_ = false;
+    TNESizeMode lastFitMode_ = smFitSize; // the fit mode before zoom mode, as it is remembered
     Qt::WindowStates stateBeforeFullScreen_;
     QRect
         geometryBeforeFullScreen_; // what the command line named and was not found, told once shown

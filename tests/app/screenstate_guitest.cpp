@@ -155,6 +155,42 @@ TEST(InformerScale, FormatsPercents)
     EXPECT_EQ(TNEImageInformer::FormatScale(0.0), QString());
 }
 
+TEST_F(ScreenStateTest, SettingsOfAnEarlierRunAreTakenAndGivenBack)
+{
+    makeFolder();
+    ViewerSettings earlier;
+    earlier.geometry = QRect(60, 50, 700, 500);
+    earlier.fitMode = smFitWidth;
+    earlier.quality = iqHigh;
+    earlier.lowpassLocus = 0.75;
+    earlier.samplingRadius = 4;
+    earlier.saveFolder = dir.path() + QLatin1Char('/');
+    form = std::make_unique<TMainForm>(QStringList{dir.path()}, QSize(), nullptr, earlier);
+    ASSERT_TRUE(testsupport::showAndActivate(form.get()));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(form->geometry().size(), earlier.geometry.size());
+    EXPECT_EQ(form->ImageView()->FitMode(), smFitWidth);
+    EXPECT_EQ(form->ImageView()->Quality(), iqHigh);
+    EXPECT_DOUBLE_EQ(form->ImageView()->LowpassLocus(), 0.75);
+    EXPECT_EQ(form->ImageView()->SamplingRadius(), 4);
+    // Zoom mode is left out: the fit mode before it is remembered.
+    form->ImageView()->setFocus();
+    key(Qt::Key_F2);
+    ViewerSettings now = form->CurrentSettings();
+    EXPECT_EQ(now.fitMode, smFitWidth);
+    EXPECT_EQ(now.quality, iqHigh);
+    EXPECT_EQ(now.samplingRadius, 4);
+    EXPECT_EQ(now.saveFolder, earlier.saveFolder);
+    EXPECT_EQ(now.geometry.size(), earlier.geometry.size());
+    // Full screen gives the window as it was before it.
+    key(Qt::Key_F10);
+    ASSERT_TRUE(form->IsFullScreen());
+    now = form->CurrentSettings();
+    EXPECT_EQ(now.geometry.size(), earlier.geometry.size());
+    EXPECT_FALSE(now.maximized);
+    key(Qt::Key_F10);
+}
+
 TEST_F(ScreenStateTest, AnEmptyLibrarySaysHowToOpenAPicture)
 {
     make({});

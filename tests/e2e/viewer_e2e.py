@@ -17,6 +17,9 @@ ORBEL, SAMPLES = sys.argv[1], sys.argv[2]
 FAILURES = []
 RUNTIME = tempfile.mkdtemp(prefix="orbel-e2e-runtime-")
 os.chmod(RUNTIME, 0o700)
+# The viewer remembers its window and settings: every run here starts from a configuration
+# of its own (a test that checks the remembering shares one between two runs).
+CONFIG = tempfile.mkdtemp(prefix="orbel-e2e-config-")
 
 # Each picture: the left half in its own colour, the right half purple, so that a turned
 # picture shows which way it was turned.
@@ -80,9 +83,10 @@ class Screen:
 
 
 class Viewer:
-    def __init__(self, display, args):
+    def __init__(self, display, args, config=None):
         self.display = display
-        self.env = dict(os.environ, DISPLAY=display)
+        self.env = dict(os.environ, DISPLAY=display,
+                        XDG_CONFIG_HOME=config or tempfile.mkdtemp(dir=CONFIG))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.setdefault("XDG_RUNTIME_DIR", RUNTIME)
@@ -610,6 +614,7 @@ def main():
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(RUNTIME, ignore_errors=True)
+        shutil.rmtree(CONFIG, ignore_errors=True)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
         return 1
