@@ -629,6 +629,10 @@ void TNELocator::FormKeyDown(QObject *, int &key, Qt::KeyboardModifiers modifier
     } else if (shortCut == vkF6 || shortCut == MakeShortCut(vkF6, scShift)) {
         key = 0;
         CycleFocus(shortCut == vkF6);
+    } else if (saveMode_ && focus == fileNameEdit_ && shortCut == vkReturn) {
+        // Enter after typing a name saves, as Ctrl+Enter does anywhere in the dialog.
+        key = 0;
+        actionController_->ExecuteShortCut(MakeShortCut(vkReturn, scCtrl));
     } else if (focus == pathEdit_ && shortCut == vkReturn) {
         key = 0;
         ParseAndRead();

@@ -1,5 +1,7 @@
 #include "view/editbars.h"
 
+#include <algorithm>
+
 #include "ui/glyphs.h"
 #include "view/imageoverlay.h"
 #include "view/zoomscale.h"
@@ -130,6 +132,7 @@ TNEEditZoomBar::TNEEditZoomBar(QWidget *parent)
     plus_->SetGlyphIndex(glNext);
     plus_->SetOnClick(NotifyEvent(this, &TNEEditZoomBar::ZoomIn));
     scale_->OnMouseDown = Method<void(QObject *, Qt::MouseButton, int)>(this, &TNEEditZoomBar::scaleMouseDown);
+    scale_->OnMouseDrag = Method<void(QObject *, int)>(this, &TNEEditZoomBar::scaleDrag);
     resize(scale_->sizeHint().width() + 54, EditBarsSide + 1);
     hide();
 }
@@ -181,6 +184,21 @@ void TNEEditZoomBar::applyScalePress(QObject *)
 {
     if (pressedButton_ == Qt::LeftButton)
         SetZoom(RoundHalfEven(scale_->XToZoom(pressedX_) * 10) / 10.0);
+}
+
+void TNEEditZoomBar::scaleDrag(QObject *, int x)
+{
+    pressedButton_ = Qt::LeftButton;
+    pressedX_ = x;
+    ExecuteLocked(lock_, NotifyEvent(this, &TNEEditZoomBar::applyScaleDrag), this);
+}
+
+void TNEEditZoomBar::applyScaleDrag(QObject *)
+{
+    const double zoom = RoundHalfEven(scale_->XToZoom(pressedX_) * 10) / 10.0;
+    const double kept = std::clamp(zoom, 0.1, 4.0);
+    if (kept != Zoom())
+        SetZoom(kept);
 }
 
 void TNEEditZoomBar::resizeEvent(QResizeEvent *event)

@@ -61,7 +61,8 @@ private:
 };
 
 // The zoom bar: minus button, scale, plus button. Zoom runs from 0.1 to 4.0 in steps of 0.1;
-// a click on the scale sets the zoom under the pointer, rounded to a tenth.
+// a click on the scale sets the zoom under the pointer, rounded to a tenth, and dragging with
+// the left button held moves the thumb along (past either end it stays at that end).
 class TNEEditZoomBar : public TNEToolBarHorz {
     Q_OBJECT
 public:
@@ -90,6 +91,8 @@ protected:
 private:
     void scaleMouseDown(QObject *sender, Qt::MouseButton button, int x);
     void applyScalePress(QObject *sender);
+    void scaleDrag(QObject *sender, int x);
+    void applyScaleDrag(QObject *sender);
 
     TNEActionLock *lock_ = nullptr;
     TNEToolStripButton *minus_;

@@ -85,3 +85,10 @@ void TNEZoomScale::mousePressEvent(QMouseEvent *event)
     if (OnMouseDown)
         OnMouseDown(this, event->button(), event->position().toPoint().x());
 }
+
+void TNEZoomScale::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if ((event->buttons() & Qt::LeftButton) && OnMouseDrag)
+        OnMouseDrag(this, event->position().toPoint().x());
+}

@@ -42,11 +42,14 @@ public:
 
     // A mouse button went down on the scale at x (the zoom bar decides what it means).
     Method<void(QObject *sender, Qt::MouseButton button, int x)> OnMouseDown;
+    // The pointer moved to x with the left button held (the thumb is being dragged).
+    Method<void(QObject *sender, int x)> OnMouseDrag;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     double zoom_ = 1.0;

@@ -511,6 +511,24 @@ TEST_F(Locator, SaveModeOkRulesAndBackspaceEditsTheName)
     EXPECT_EQ(chosen, pictures() + "New.PNG");
 }
 
+// Enter in the name edit saves as Ctrl+Enter does; while the name cannot be saved it does
+// nothing and the dialog stays.
+TEST_F(Locator, EnterInTheNameEditAccepts)
+{
+    TNELocator loc;
+    prepare(loc, true);
+    loc.SetFileName(QStringLiteral("new.txt"));
+    const QString chosen = run(loc, [&] {
+        EXPECT_EQ(focused(), loc.FileNameEdit());
+        key(Qt::Key_Return);
+        EXPECT_TRUE(loc.Form()->isVisible());
+        retype(QStringLiteral("typed.png"));
+        key(Qt::Key_Return);
+        return true;
+    });
+    EXPECT_EQ(chosen, pictures() + "typed.png");
+}
+
 TEST_F(Locator, NewFolderIsCreatedAndEntered)
 {
     TNELocator loc;

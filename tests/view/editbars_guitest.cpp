@@ -216,6 +216,31 @@ TEST_F(EditBarsTest, ClickOnTheScaleSetsTheZoomUnderThePointer)
     EXPECT_EQ(zoomChanges, changes);
 }
 
+TEST_F(EditBarsTest, DraggingTheThumbFollowsThePointerToEitherEnd)
+{
+    TNEZoomScale *scale = zoomBar()->Scale();
+    QTest::mousePress(scale, Qt::LeftButton, {}, QPoint(scale->ZoomToX(1.0), 14));
+    QTest::mouseMove(scale, QPoint(scale->ZoomToX(1.6), 14));
+    EXPECT_DOUBLE_EQ(zoomBar()->Zoom(), 1.6);
+    QTest::mouseMove(scale, QPoint(scale->ZoomToX(2.5), 20));
+    EXPECT_DOUBLE_EQ(zoomBar()->Zoom(), 2.5);
+    QTest::mouseMove(scale, QPoint(scale->width() + 40, 14)); // past the right end
+    EXPECT_DOUBLE_EQ(zoomBar()->Zoom(), 4.0);
+    QTest::mouseMove(scale, QPoint(-40, 14)); // past the left end
+    EXPECT_DOUBLE_EQ(zoomBar()->Zoom(), 0.1);
+    QTest::mouseRelease(scale, Qt::LeftButton, {}, QPoint(-40, 14));
+    const int changes = zoomChanges;
+    // Moving without a button held changes nothing; nor does a drag while the lock is held.
+    QTest::mouseMove(scale, QPoint(scale->ZoomToX(3.0), 14));
+    EXPECT_EQ(zoomChanges, changes);
+    lock.Lock(true);
+    QTest::mousePress(scale, Qt::LeftButton, {}, QPoint(scale->ZoomToX(1.0), 14));
+    QTest::mouseMove(scale, QPoint(scale->ZoomToX(2.0), 14));
+    QTest::mouseRelease(scale, Qt::LeftButton, {}, QPoint(scale->ZoomToX(2.0), 14));
+    lock.Lock(false);
+    EXPECT_DOUBLE_EQ(zoomBar()->Zoom(), 0.1);
+}
+
 TEST_F(EditBarsTest, LockGivenBeforeTheBarsAreMade)
 {
     TNEEditBars late(view.overlay);
