@@ -22,7 +22,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config \
 	libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils \
 	clang libclang-rt-14-dev \
-	python3 xvfb xdotool x11-apps tzdata
+	python3 xvfb xdotool x11-apps openbox tzdata
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

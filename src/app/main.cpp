@@ -198,8 +198,11 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("orbel"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Orbel, a fast image viewer.\n"
-                                                    "Opens PATH: a folder, or a picture whose folder becomes the library."));
+    parser.setApplicationDescription(
+        QStringLiteral("Orbel, a fast image viewer.\n"
+                       "Opens PATH: a folder, or a picture whose folder becomes the library.\n"
+                       "Keeps the window and the settings in $XDG_CONFIG_HOME/orbel/orbel.conf\n"
+                       "(neither read nor written with --screenshot)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption screenshotOption(

@@ -13,6 +13,7 @@
 #include "files/preload.h"
 #include "model/imagemodel.h"
 #include "ui/actionbars.h"
+#include "ui/actionbutton.h"
 #include "ui/actioncontroller.h"
 #include "ui/application.h"
 #include "ui/baseframe.h"
@@ -90,6 +91,19 @@ QString EmptyHintText()
         .arg(ShortCutToText(MakeShortCut(vkInsert, scCtrl)));
 }
 
+// The picture's own keys and gestures that do what a menu button does, added to its hint.
+struct MoreKeysRow {
+    void (TMainForm::*handler)(QObject *);
+    const char *keys;
+};
+
+const MoreKeysRow MoreKeys[] = {
+    {&TMainForm::NextCommand, "Right, Space, wheel down"},
+    {&TMainForm::PreviousCommand, "Left, Shift+Space, wheel up"},
+    {&TMainForm::FitSizeCommand, "0"},
+    {&TMainForm::ZoomCommand, "1; +, - and Ctrl+wheel zoom by steps"},
+};
+
 } // namespace
 
 TMainForm::TMainForm(const QStringList &parameters, QSize size, QWidget *parent,
@@ -139,6 +153,13 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size,
     menuPanel_ = new TNEOutlinePanel(this);
     menuView_ = new TNEActionView(menuPanel_);
     controller_->AttachView(menuView_);
+    for (TNEActionButton *button : menuView_->Buttons())
+        for (const MoreKeysRow &row : MoreKeys)
+            if (button->Action()->OnExecute == NotifyEvent(this, row.handler)) {
+                QString hint = ActionHintText(button->Action()->Hint, button->Action()->ShortCut);
+                hint.insert(hint.size() - 1, QStringLiteral(", ") + QString::fromUtf8(row.keys));
+                button->setToolTip(hint);
+            }
     menuPanel_->setInnerWidth(menuView_->width());
     menuPanel_->setInnerControl(menuView_);
 

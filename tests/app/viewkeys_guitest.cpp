@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "model/imagemodel.h"
 #include "ui/actionbars.h"
+#include "ui/actionbutton.h"
 #include "view/editbars.h"
 #include "view/imageview.h"
 #include "view/viewgestures.h"
@@ -99,6 +100,29 @@ TEST_F(ViewKeysTest, KeysOfAMenuButtonAreNotThePictures)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus);
     ASSERT_TRUE(settle());
     EXPECT_EQ(view()->FitMode(), smFitSize);
+}
+
+TEST_F(ViewKeysTest, MenuHintsTellThePicturesKeys)
+{
+    const struct {
+        const char *caption;
+        const char *hint;
+    } rows[] = {
+        {"Next", "Next image (PgDown, Right, Space, wheel down)"},
+        {"Previous", "Previous image (PgUp, Left, Shift+Space, wheel up)"},
+        {"Fit Size", "Fit image size (F11, 0)"},
+        {"Zoom", "Zoom image (F2, 1; +, - and Ctrl+wheel zoom by steps)"},
+        {"Open...", "Open image (Ctrl+Ins)"},
+    };
+    for (const auto &row : rows) {
+        bool found = false;
+        for (TNEActionButton *button : form->MenuView()->Buttons())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String(row.caption)) {
+                found = true;
+                EXPECT_EQ(button->toolTip().toStdString(), row.hint);
+            }
+        EXPECT_TRUE(found) << row.caption;
+    }
 }
 
 TEST_F(ViewKeysTest, WheelPagesAndCtrlWheelZooms)
