@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -123,6 +124,7 @@ void WriteViewerSettings(QSettings &settings, const ViewerSettings &values)
 
 std::unique_ptr<QSettings> OpenViewerSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("orbel"), QStringLiteral("orbel"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::make_unique<QSettings>(folder + QStringLiteral("/orbel/orbel.conf"),
+                                       QSettings::IniFormat);
 }

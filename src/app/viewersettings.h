@@ -33,5 +33,6 @@ struct ViewerSettings {
 ViewerSettings ReadViewerSettings(QSettings &settings, const QList<QRect> &screens);
 void WriteViewerSettings(QSettings &settings, const ViewerSettings &values);
 
-// The user's settings file.
+// The user's settings file ($XDG_CONFIG_HOME/orbel/orbel.conf). Writing replaces a file that
+// could not be read.
 std::unique_ptr<QSettings> OpenViewerSettings();

@@ -3,6 +3,7 @@
 // defaults, one value at a time.
 #include "app/viewersettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -153,6 +154,32 @@ TEST(ViewerSettings, ADamagedFileGivesTheDefaults)
     EXPECT_EQ(values.samplingRadius, 3);
     EXPECT_EQ(values.fitMode, smFitSize);
     EXPECT_TRUE(values.geometry.isEmpty());
+}
+
+// The program's own file: a damaged one is read as the defaults and replaced by the next write.
+TEST(ViewerSettings, ADamagedFileIsReplacedWhenWritten)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString path = OpenViewerSettings()->fileName();
+    EXPECT_EQ(path, config.path() + QStringLiteral("/orbel/orbel.conf"));
+    ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/orbel")));
+    {
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        QByteArray garbage("[window]\nwidth=\"\n");
+        garbage.append('\0');
+        garbage.append("\xff[[[\n");
+        for (int i = 0; i < 2000; ++i)
+            garbage.append(char((i * 7919 + 13) % 256));
+        damaged.write(garbage);
+    }
+    ViewerSettings values;
+    values.samplingRadius = 6;
+    WriteViewerSettings(*OpenViewerSettings(), values);
+    EXPECT_EQ(ReadViewerSettings(*OpenViewerSettings(), Screens).samplingRadius, 6);
+    qputenv("XDG_CONFIG_HOME", saved);
 }
 
 } // namespace

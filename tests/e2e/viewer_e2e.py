@@ -83,10 +83,12 @@ class Screen:
 
 
 class Viewer:
-    def __init__(self, display, args, config=None):
+    def __init__(self, display, args, config=None, data_home=None):
         self.display = display
         self.env = dict(os.environ, DISPLAY=display,
                         XDG_CONFIG_HOME=config or tempfile.mkdtemp(dir=CONFIG))
+        if data_home:
+            self.env["XDG_DATA_HOME"] = data_home
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.setdefault("XDG_RUNTIME_DIR", RUNTIME)
@@ -149,6 +151,32 @@ class Viewer:
                 return True
             time.sleep(0.1)
         return False
+
+    def geometry(self):
+        """(x, y, width, height) of the window as the X server has it."""
+        out = self.xdo("getwindowgeometry", self.window)
+        x, y = out.split("Position:")[1].split()[0].split(",")
+        w, h = out.split("Geometry:")[1].split()[0].split("x")
+        return int(x), int(y), int(w), int(h)
+
+    def wheel(self, x, y, button, keys=()):
+        """One notch of the wheel over (x, y) of the window: button 4 away from the user, 5
+        towards; with keys held."""
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        for k in keys:
+            self.xdo("keydown", k)
+        self.xdo("click", str(button))
+        for k in reversed(keys):
+            self.xdo("keyup", k)
+        self.settle()
+
+    def drag(self, x, y, dx, dy):
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        self.xdo("mousedown", "1")
+        for i in range(1, 5):
+            self.xdo("mousemove", "--window", self.window, str(x + dx * i // 4), str(y + dy * i // 4))
+        self.xdo("mouseup", "1")
+        self.settle()
 
     def type(self, text):
         self.xdo("type", "--delay", "20", text)
@@ -329,6 +357,150 @@ def crop_frame_outlives_overtaken_shows(display, work):
           "the framed part was written (%s: %s)" % (written, size))
     v.xdo("key", "Escape")
     check(v.wait_exit() == 0, "Esc after cropping")
+
+
+def width_of(box):
+    return None if box is None else box[2] - box[0] + 1
+
+
+def height_of(box):
+    return None if box is None else box[3] - box[1] + 1
+
+
+def habits(display, work):
+    """The wheel, the arrows, Space, "+", "-", "1", "0", a drag, Delete to the trash."""
+    folder = os.path.join(work, "habits")
+    os.mkdir(folder)
+    for day, (name, colour) in enumerate((("red.bmp", RED), ("green.bmp", GREEN), ("blue.bmp", BLUE)), 1):
+        path = os.path.join(folder, name)
+        write_bmp(path, 400, 240, colour, PURPLE)  # fitted larger than it is
+        dated(path, day)
+    trash_home = tempfile.mkdtemp(dir=CONFIG)
+    v = Viewer(display, [folder], data_home=trash_home)
+    fitted = shows(v, "Orbel - red.bmp", RED)
+    middle = ((fitted[0] + fitted[2]) // 2, (fitted[1] + fitted[3]) // 2) if fitted else (500, 400)
+    v.wheel(middle[0], middle[1], 5)
+    shows(v, "Orbel - green.bmp", GREEN)
+    v.wheel(middle[0], middle[1], 4)
+    shows(v, "Orbel - red.bmp", RED)
+    for keys, title, colour in (("Right", "green", GREEN), ("Left", "red", RED), ("space", "green", GREEN),
+                                ("shift+space", "red", RED)):
+        v.key(keys)
+        shows(v, "Orbel - %s.bmp" % title, colour)
+
+    # "1": one picture pixel per screen pixel; "0" fits again; "+" and Ctrl+wheel zoom in
+    # from the fitted scale, "-" out.
+    v.key("1")
+    check(eventually(lambda: abs((width_of(v.screen().box(RED)) or 0) - 200) <= 2),
+          "1 shows the red half 200 pixels wide (got %s)" % width_of(v.screen().box(RED)))
+    v.key("0")
+    back = shows(v, "Orbel - red.bmp", RED)
+    check(back == fitted, "0 shows the picture as fitted at the start (%s, %s)" % (back, fitted))
+    # Zoomed in, the picture is taller than fitted (or as tall as the view, which is taller).
+    v.key("plus")
+    bigger = height_of(v.screen().box(RED))
+    check(bigger is not None and fitted is not None and bigger > height_of(fitted),
+          "+ zooms in from the fitted scale (%s rows, fitted %s)" % (bigger, height_of(fitted)))
+    v.key("minus")
+    v.key("minus")
+    smaller = height_of(v.screen().box(RED))
+    check(smaller is not None and bigger is not None and smaller < bigger, "- zooms out (%s < %s)" % (smaller, bigger))
+    v.key("0")
+    shows(v, "Orbel - red.bmp", RED)
+    v.wheel(middle[0], middle[1], 4, keys=("ctrl",))
+    zoomed = height_of(v.screen().box(RED))
+    check(zoomed is not None and fitted is not None and zoomed > height_of(fitted),
+          "Ctrl+wheel zooms in (%s rows, fitted %s)" % (zoomed, height_of(fitted)))
+    check(v.title() == "Orbel - red.bmp", "Ctrl+wheel does not page (got %r)" % v.title())
+
+    # A drag pans a picture zoomed beyond the view.
+    for _ in range(3):
+        v.key("plus")
+    before = v.screen().box(PURPLE)
+    v.drag(middle[0], middle[1], -200, -100)
+    after = v.screen().box(PURPLE)
+    check(before is not None and after is not None and abs((before[0] - after[0]) - 200) <= 4,
+          "a drag to the left moves the picture with it (purple from %s to %s)" % (before, after))
+    check(v.title() == "Orbel - red.bmp", "a drag does not page (got %r)" % v.title())
+    v.key("0")
+
+    # Delete: the confirmation, then the file is in the trash and the next picture shown.
+    v.xdo("key", "--clearmodifiers", "Delete")
+    check(v.wait_dialog("Confirm"), "Delete asks before moving the file to the trash")
+    v.xdo("key", "Return")
+    check(v.wait_dialog("Confirm", present=False), "Enter answers Yes")
+    shows(v, "Orbel - green.bmp", GREEN)
+    check(not os.path.exists(os.path.join(folder, "red.bmp")), "red.bmp left its folder")
+    check(os.path.exists(os.path.join(trash_home, "Trash", "files", "red.bmp")), "red.bmp is in the trash")
+    v.xdo("key", "Escape")
+    check(v.wait_exit() == 0, "Esc after the habits")
+
+
+def full_screen(display, work, manager):
+    """F10 and F: the window covers the screen and shows black around the picture; Esc and
+    the same key bring the window back where it was."""
+    folder = os.path.join(work, "full-%s" % manager)
+    os.mkdir(folder)
+    write_bmp(os.path.join(folder, "red.bmp"), 400, 240, RED, PURPLE)
+    v = Viewer(display, [folder])
+    shows(v, "Orbel - red.bmp", RED)
+    screen_size = tuple(int(n) for n in v.xdo("getdisplaygeometry").split())
+    before = v.geometry()
+    for key, leave in (("F10", "F10"), ("f", "f"), ("F10", "Escape")):
+        what = "%s, %s (%s)" % (key, leave, manager)
+        v.key(key)
+        covered = eventually(lambda: v.geometry()[2:] == screen_size)
+        check(covered, "%s: the window covers the screen (%s)" % (what, v.geometry()))
+        screen = v.screen()
+        corner = screen.at(screen.width - 5, screen.height - 5)
+        check(near(corner, (0, 0, 0), 8), "%s: black around the picture (got %s)" % (what, corner))
+        check(screen.box(RED) is not None, "%s: the picture is shown" % what)
+        v.key(leave)
+        check(eventually(lambda: v.geometry() == before), "%s: the window is back as it was (%s, before %s)"
+              % (what, v.geometry(), before))
+        check(v.proc.poll() is None, "%s: the program goes on" % what)
+    v.xdo("key", "Escape")
+    check(v.wait_exit() == 0, "Esc ends the program after full screen (%s)" % manager)
+
+
+def remembered(display, work):
+    """A second run takes the window's size and the fit mode of the first; a damaged settings
+    file starts from the defaults."""
+    folder = os.path.join(work, "remember")
+    os.mkdir(folder)
+    write_bmp(os.path.join(folder, "tall.bmp"), 300, 900, RED, PURPLE)
+    config = tempfile.mkdtemp(dir=CONFIG)
+    v = Viewer(display, [folder], config=config)
+    shows(v, "Orbel - tall.bmp", RED)
+    v.xdo("windowsize", v.window, "760", "560")
+    check(eventually(lambda: v.geometry()[2:] == (760, 560)), "the window takes 760 x 560")
+    v.key("F12")
+    wide = v.screen().box(RED)
+    v.xdo("key", "Escape")
+    check(v.wait_exit() == 0, "Esc ends the first run")
+    settings = os.path.join(config, "orbel", "orbel.conf")
+    check(os.path.exists(settings), "the settings were written to %s" % settings)
+    v = Viewer(display, [folder], config=config)
+    check(eventually(lambda: v.geometry()[2:] == (760, 560)), "the second run has the window's size (%s)"
+          % (v.geometry(),))
+    again = eventually(lambda: v.screen().box(RED))
+    check(again is not None and wide is not None and abs(width_of(again) - width_of(wide)) <= 2,
+          "the second run fits the width again (%s, %s)" % (again, wide))
+    v.xdo("key", "Escape")
+    check(v.wait_exit() == 0, "Esc ends the second run")
+    with open(settings, "wb") as f:
+        f.write(b"[window]\nwidth=\"\n\x00\xff[[[\n" + os.urandom(2000))
+    v = Viewer(display, [folder], config=config)
+    shows(v, "Orbel - tall.bmp", RED)
+    check(v.geometry()[2:] != (760, 560), "a damaged settings file starts with the default window")
+    v.xdo("key", "Escape")
+    check(v.wait_exit() == 0, "Esc after a damaged settings file")
+
+
+def start_openbox(display):
+    env = dict(os.environ, DISPLAY=display)
+    return subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
 
 
 def start_xvfb():
@@ -609,6 +781,19 @@ def main():
             check(v.wait_exit() == 0, "%s: Esc ends the program with status 0" % what)
 
         crop_frame_outlives_overtaken_shows(display, work)
+        habits(display, work)
+        remembered(display, work)
+        full_screen(display, work, "no window manager")
+        if shutil.which("openbox"):
+            wm = start_openbox(display)
+            try:
+                time.sleep(1)  # openbox takes the screen before the window asks it for full screen
+                full_screen(display, work, "openbox")
+            finally:
+                wm.terminate()
+                wm.wait()
+        else:
+            check(False, "openbox is installed (make deps installs it)")
     finally:
         xvfb.terminate()
         xvfb.wait()
