@@ -73,10 +73,11 @@ void TNEActionController::AddAction(int glyphIndex, const QString &caption, bool
     rec->Enabled = true;
     rec->GlyphIndex = glyphIndex;
     rec->Hint = trimHint(hint);
-    QImage glyph;
-    ControlBroker().GetGlyph(glyphIndex, glyph);
-    enabledImages_.add(glyph.copy(0, 0, 16, 16), MaskOlive);
-    disabledImages_.add(glyph.copy(16, 0, 16, 16), MaskOlive);
+    QImage normal, disabled;
+    LoadGlyphHalf(glyphIndex, normal, true);
+    LoadGlyphHalf(glyphIndex, disabled, false);
+    enabledImages_.add(normal, MaskOlive);
+    disabledImages_.add(disabled, MaskOlive);
     rec->ImageIndex = enabledImages_.count() - 1;
     rec->Checked = false;
     rec->ShortCut = shortCut;

@@ -31,6 +31,11 @@ QString GlyphResourceName(int index)
     return QStringLiteral("NGLYPHS16_%1").arg(index, 3, 10, QLatin1Char('0'));
 }
 
+QString LargeGlyphResourceName(int index)
+{
+    return QStringLiteral("NGLYPHS32_%1").arg(index, 3, 10, QLatin1Char('0'));
+}
+
 void InitGlyphResources()
 {
     static const bool done = (initGlyphQrc(), true);
@@ -47,6 +52,8 @@ int GlyphList::add(const QImage &image, TColor maskColor)
         QPainter painter(&copy);
         painter.drawImage(0, 0, image);
     }
+    for (const QString &key : image.textKeys())
+        copy.setText(key, image.text(key)); // a glyph half stays one on a scaled screen
     images_.append(copy);
     masks_.append(maskColor);
     return count() - 1;
@@ -75,11 +82,33 @@ QPixmap GlyphList::pixmap(int index) const
 
 // --- glyph routines ---
 
+namespace {
+
+// The text of a glyph half that names it: "number:1" normal, "number:0" disabled.
+const QString GlyphKey = QStringLiteral("glyph");
+
+} // namespace
+
 void LoadGlyphHalf(int index, QImage &bitmap, bool normal)
 {
     QImage glyph;
     ControlBroker().GetGlyph(index, glyph);
     bitmap = glyph.copy(normal ? 0 : 16, 0, 16, 16).convertToFormat(QImage::Format_BGR888);
+    bitmap.setText(GlyphKey, QStringLiteral("%1:%2").arg(index).arg(normal ? 1 : 0));
+}
+
+QImage LargeGlyphOf(const QImage &half)
+{
+    const QStringList parts = half.text(GlyphKey).split(QLatin1Char(':'));
+    bool ok = false;
+    const int index = parts.size() == 2 ? parts[0].toInt(&ok) : -1;
+    if (!ok || index < 0)
+        return {};
+    const QImage large(QStringLiteral(":/glyphs/") + LargeGlyphResourceName(index));
+    if (large.size() != QSize(64, 32))
+        return {};
+    return large.copy(parts[1] == QLatin1String("1") ? 0 : 32, 0, 32, 32)
+        .convertToFormat(QImage::Format_BGR888);
 }
 
 void DrawGlyph(QImage &canvas, int x, int y, const QImage &glyph)
@@ -92,6 +121,23 @@ void DrawGlyph(QImage &canvas, int x, int y, const QImage &glyph)
     QPainter painter(&canvas);
     painter.drawImage(area.topLeft(), under);
 }
+
+namespace {
+
+// The glyph as size device pixels: as it is, from its large drawing, or stretched.
+QImage glyphAtSize(const QImage &glyph, QSize size)
+{
+    if (size == glyph.size())
+        return glyph;
+    const QImage large = LargeGlyphOf(glyph);
+    if (large.isNull())
+        return glyph.scaled(size);
+    return large.size() == size
+               ? large
+               : large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 void DrawGlyph(QPainter &painter, int x, int y, const QImage &glyph)
 {
@@ -113,7 +159,7 @@ void DrawGlyph(QPainter &painter, int x, int y, const QImage &glyph)
         under.fill(painter.background().color());
     }
     under.convertTo(QImage::Format_BGR888);
-    GlyphBlend(area.size() == glyph.size() ? glyph : glyph.scaled(area.size()), under, 0, 0);
+    GlyphBlend(glyphAtSize(glyph, area.size()), under, 0, 0);
     under.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
@@ -141,12 +187,12 @@ int overlayAlpha(int f)
     return (amount * 255 + 63) / 127;
 }
 
-// A 16-pixel half of an overlay as icon pictures: as it is, and stretched pixel by pixel to
-// twice its size (as DrawGlyph stretches glyphs on a scaled screen).
-void addIconHalf(QIcon &icon, const QImage &half, QIcon::Mode mode)
+// A 16-pixel half of an overlay as icon pictures: as it is, and at twice its size from the
+// large drawing (or stretched pixel by pixel where there is none).
+void addIconHalf(QIcon &icon, const QImage &half, const QImage &large, QIcon::Mode mode)
 {
     icon.addPixmap(QPixmap::fromImage(half), mode);
-    QImage doubled = half.scaled(half.size() * 2);
+    QImage doubled = large.isNull() ? half.scaled(half.size() * 2) : large;
     doubled.setDevicePixelRatio(2);
     icon.addPixmap(QPixmap::fromImage(doubled), mode);
 }
@@ -179,8 +225,14 @@ void SetButtonGlyph(int index, QPushButton *button)
     ControlBroker().GetGlyph(index, glyph);
     const QImage overlay = GlyphOverlay(glyph);
     QIcon icon;
-    addIconHalf(icon, overlay.copy(0, 0, 16, 16), QIcon::Normal);
-    addIconHalf(icon, overlay.copy(16, 0, 16, 16), QIcon::Disabled);
+    for (const bool normal : {true, false}) {
+        QImage half;
+        LoadGlyphHalf(index, half, normal);
+        const QImage large = LargeGlyphOf(half);
+        addIconHalf(icon, overlay.copy(normal ? 0 : 16, 0, 16, 16),
+                    large.isNull() ? QImage() : GlyphOverlay(large),
+                    normal ? QIcon::Normal : QIcon::Disabled);
+    }
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
 }

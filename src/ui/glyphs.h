@@ -1,6 +1,7 @@
 // The 16-pixel glyphs of the toolkit and the routines that draw them. A glyph is a 32 x 16
 // grey picture compiled into the program as the resource ":/glyphs/NGLYPHS16_nnn": the left
-// half is the normal image, the right half the disabled one. Grey 127 (and 128) leaves the
+// half is the normal image, the right half the disabled one. The same drawing made at twice the
+// size (64 x 32, ":/glyphs/NGLYPHS32_nnn") is what a screen scaled by 2 shows. Grey 127 (and 128) leaves the
 // background as it is, darker greys darken it, lighter ones lighten it (GlyphBlend).
 #pragma once
 
@@ -53,8 +54,10 @@ enum GlyphId : int {
 // Every glyph number that has a picture, in ascending order.
 const QVector<int> &GlyphNumbers();
 
-// The resource name of a glyph: "NGLYPHS16_" and the number in three digits.
+// The resource name of a glyph: "NGLYPHS16_" and the number in three digits; of its large
+// drawing "NGLYPHS32_" and the number.
 QString GlyphResourceName(int index);
+QString LargeGlyphResourceName(int index);
 
 // Registers the glyph pictures compiled into the ui library (once; later calls do nothing).
 void InitGlyphResources();
@@ -81,12 +84,17 @@ private:
     QVector<TColor> masks_;
 };
 
-// The 16 x 16 half of a glyph: x 0-15 when normal, x 16-31 (disabled) otherwise; 24-bit.
+// The 16 x 16 half of a glyph: x 0-15 when normal, x 16-31 (disabled) otherwise; 24-bit. The
+// half remembers which glyph it is (in its text "glyph"), so that DrawGlyph can take the large
+// drawing on a scaled screen; copies and glyph lists keep that.
 void LoadGlyphHalf(int index, QImage &bitmap, bool normal);
+// The 32 x 32 drawing of the glyph half a picture from LoadGlyphHalf is, or a null picture.
+QImage LargeGlyphOf(const QImage &half);
 
 // Shades the picture under the glyph at (x, y) with it (GlyphBlend). The painter must paint on
 // a QImage (the toolkit's controls paint double-buffered); on another device the glyph is
-// shaded onto the painter's background brush colour.
+// shaded onto the painter's background brush colour. On a scaled screen a glyph half takes its
+// large drawing (brought to the device's size), any other picture is stretched.
 void DrawGlyph(QPainter &painter, int x, int y, const QImage &glyph);
 // The same onto a picture directly.
 void DrawGlyph(QImage &canvas, int x, int y, const QImage &glyph);

@@ -4,6 +4,7 @@
 #include "actionrecorder.h"
 #include "guisupport.h"
 
+#include "imaging/effects.h"
 #include "ui/actionbars.h"
 #include "ui/actionbutton.h"
 #include "ui/actioncontroller.h"
@@ -65,17 +66,25 @@ TEST(ScaledScreen, ActionButtonIsDrawnAtTheScreensResolution)
     picture.save(path);
     EXPECT_FALSE(madeOfDoubledPixels(picture)) << "drawn at 1x and doubled: " << path.toStdString();
 
-    // The glyph stands at (5,5) as at 1x, each of its pixels a 2x2 block of the shading that
-    // the 1x drawing gives.
+    // The glyph stands at (5,5) as at 1x, drawn from its large drawing: the 32-pixel picture
+    // shaded onto the hot fill, not the 16-pixel one stretched.
+    QImage half;
+    LoadGlyphHalf(32, half, true);
+    const QImage large = LargeGlyphOf(half);
+    ASSERT_EQ(large.size(), QSize(32, 32));
+    QImage expected(32, 32, QImage::Format_BGR888);
+    expected.fill(uicolors::HotFill);
+    GlyphBlend(large, expected, 0, 0);
+    QImage glyph2x = picture.copy(10, 10, 32, 32);
+    glyph2x.setDevicePixelRatio(1);
+    EXPECT_EQ(glyph2x.convertToFormat(QImage::Format_BGR888), expected) << path.toStdString();
     QImage single(button->size(), QImage::Format_RGB32);
     {
         QPainter painter(&single);
         button->paintTo(painter);
     }
-    const QImage glyph1x = single.copy(5, 5, 16, 16);
-    QImage glyph2x = picture.copy(10, 10, 32, 32);
-    glyph2x.setDevicePixelRatio(1);
-    EXPECT_EQ(glyph2x, glyph1x.scaled(32, 32)) << path.toStdString();
+    EXPECT_NE(glyph2x.convertToFormat(QImage::Format_BGR888),
+              single.copy(5, 5, 16, 16).scaled(32, 32).convertToFormat(QImage::Format_BGR888));
     EXPECT_EQ(picture.pixelColor(0, 0), uicolors::Line); // the hot frame
     EXPECT_EQ(picture.pixelColor(4, 4), uicolors::HotFill);
 }

@@ -294,6 +294,36 @@ TEST(Glyphs, EveryNumberHasItsPictureAndOthersAreNeutral)
     EXPECT_EQ(GlyphResourceName(7), "NGLYPHS16_007");
 }
 
+// Every glyph is drawn again at 32 pixels for screens scaled by 2: the same drawing (its
+// average shading close to the small one's), not the small one stretched.
+TEST(Glyphs, EveryGlyphHasItsLargeDrawing)
+{
+    for (int n : GlyphNumbers()) {
+        SCOPED_TRACE(n);
+        for (const bool normal : {true, false}) {
+            QImage half;
+            LoadGlyphHalf(n, half, normal);
+            const QImage large = LargeGlyphOf(half);
+            ASSERT_EQ(large.size(), QSize(32, 32));
+            EXPECT_EQ(large.pixelColor(0, 0), QColor(127, 127, 127));
+            EXPECT_NE(large, half.scaled(32, 32)) << "stretched, not drawn again";
+            double small = 0, big = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    big += large.pixelColor(x, y).red();
+                    small += half.pixelColor(x / 2, y / 2).red();
+                }
+            EXPECT_NEAR(big / 1024, small / 1024, 6.0) << "the same drawing";
+        }
+        QImage normal, disabled;
+        LoadGlyphHalf(n, normal, true);
+        LoadGlyphHalf(n, disabled, false);
+        EXPECT_NE(LargeGlyphOf(normal), LargeGlyphOf(disabled));
+    }
+    EXPECT_TRUE(LargeGlyphOf(QImage(16, 16, QImage::Format_BGR888)).isNull()); // no glyph half
+    EXPECT_EQ(LargeGlyphResourceName(7), "NGLYPHS32_007");
+}
+
 TEST(Glyphs, HalvesAndDrawing)
 {
     QImage full, normal, disabled;

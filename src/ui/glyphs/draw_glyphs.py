@@ -5,8 +5,12 @@ Each glyph is 32 x 16 grey pixels: the normal image on the left, the disabled im
 drawing at low contrast) on the right. Grey 127 is the background that shows through when the
 glyph is shaded onto a control; darker greys darken, lighter greys lighten it.
 
+The same drawings are also made at twice the size, 64 x 32 (nglyphs32_nnn.pgm), for screens
+scaled by 2: the shapes are sampled again at the finer pixels instead of stretching the small
+pictures.
+
 Run from this folder:  python3 draw_glyphs.py
-It rewrites nglyphs16_nnn.pgm here and ../glyphs.qrc.
+It rewrites nglyphs16_nnn.pgm and nglyphs32_nnn.pgm here and ../glyphs.qrc.
 """
 
 import math
@@ -24,17 +28,21 @@ LIGHT = 205
 
 
 class Canvas:
-    def __init__(self):
-        self.px = [[BACK] * SIZE for _ in range(SIZE)]
+    """A glyph of SIZE x SIZE units drawn at scale pixels per unit."""
+
+    def __init__(self, scale=1):
+        self.scale = scale
+        self.px = [[BACK] * (SIZE * scale) for _ in range(SIZE * scale)]
 
     def paint(self, inside, value):
         """Mixes value into every pixel by the share of its samples inside the shape."""
-        for y in range(SIZE):
-            for x in range(SIZE):
+        n, k = SIZE * self.scale, self.scale
+        for y in range(n):
+            for x in range(n):
                 hits = 0
                 for sy in range(SUB):
                     for sx in range(SUB):
-                        if inside(x + (sx + 0.5) / SUB, y + (sy + 0.5) / SUB):
+                        if inside((x + (sx + 0.5) / SUB) / k, (y + (sy + 0.5) / SUB) / k):
                             hits += 1
                 if hits:
                     a = hits / (SUB * SUB)
@@ -73,7 +81,7 @@ class Canvas:
         self.paint(inside, value)
 
     def mirrored(self):
-        c = Canvas()
+        c = Canvas(self.scale)
         c.px = [list(reversed(row)) for row in self.px]
         return c
 
@@ -316,7 +324,8 @@ def to_byte(v):
 
 
 def write_pgm(path, canvas):
-    lines = ["P2", "32 16", "255"]
+    n = SIZE * canvas.scale
+    lines = ["P2", "%d %d" % (2 * n, n), "255"]
     for row in canvas.px:
         normal = [to_byte(v) for v in row]
         # Keep the background exact so it stays neutral when shaded.
@@ -331,14 +340,15 @@ def write_pgm(path, canvas):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     entries = []
-    for number, draw in sorted(GLYPHS.items()):
-        c = Canvas()
-        draw(c)
-        if number in MIRRORED:
-            c = c.mirrored()
-        name = "NGLYPHS16_%03d" % number
-        write_pgm(os.path.join(here, name.lower() + ".pgm"), c)
-        entries.append('        <file alias="%s">glyphs/%s.pgm</file>' % (name, name.lower()))
+    for scale in (1, 2):
+        for number, draw in sorted(GLYPHS.items()):
+            c = Canvas(scale)
+            draw(c)
+            if number in MIRRORED:
+                c = c.mirrored()
+            name = "NGLYPHS%d_%03d" % (SIZE * scale, number)
+            write_pgm(os.path.join(here, name.lower() + ".pgm"), c)
+            entries.append('        <file alias="%s">glyphs/%s.pgm</file>' % (name, name.lower()))
     qrc = ['<!DOCTYPE RCC>', '<RCC version="1.0">', '    <qresource prefix="/glyphs">']
     qrc += entries
     qrc += ['    </qresource>', '</RCC>']
