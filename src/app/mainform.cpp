@@ -1202,7 +1202,7 @@ bool TMainForm::IsSettled() const
 {
     return firstPath_.isEmpty() && !showPending_ && !ProgressActive() && !imageView_->Busy() &&
            imageView_->PendingShows() == 0 && imageView_->TransformIdle() &&
-           imageView_->PrefetchIdle();
+           imageView_->PrefetchIdle() && imageView_->TilesIdle();
 }
 
 void TMainForm::ViewNeedsRefresh(QObject *)

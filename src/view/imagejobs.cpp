@@ -39,12 +39,44 @@ void TNETransformImageThread::prepare()
     transformer_.SetBackColor(ViewBackColor);
     transformer_.SetQuality(Quality);
     transformer_.SetFilter(LowpassLocus, SamplingRadius);
-    transformer_.SetOnProgress([this](int row, int rowCount, bool &stop) { forward(row, rowCount, stop); });
-    transformer_.Transform(*Source, *Destination, Attr, ClipSize, RotatedSize, StartRow);
-    TagPixelRatio(*Destination, PixelRatio);
+    if (Destination->IsTiled()) {
+        prepareTiles();
+    } else {
+        transformer_.SetOnProgress([this](int row, int rowCount, bool &stop) { forward(row, rowCount, stop); });
+        QImage &whole = Destination->WholeImage();
+        transformer_.Transform(*Source, whole, Attr, ClipSize, RotatedSize, StartRow);
+        TagPixelRatio(whole, PixelRatio);
+        Destination->SetWhole(std::move(whole));
+    }
     if (Done || IsCancelled())
         return;
     Synchronize([this] { handBack(); });
+}
+
+// The tiles the view will show first; progress counts tiles.
+void TNETransformImageThread::prepareTiles()
+{
+    transformer_.SetOnProgress([this](int, int, bool &stop) { stop = stop || IsCancelled(); });
+    const int count = int(Tiles.size());
+    int done = 0;
+    bool stop = false;
+    if (count > 0)
+        forward(0, count, stop);
+    for (const QPoint tile : Tiles) {
+        if (Done)
+            return;
+        if (!Destination->HasTile(tile)) {
+            QImage pixels;
+            transformer_.TransformPart(*Source, pixels, Attr, ClipSize, RotatedSize, Destination->TileRect(tile), 0);
+            if (transformer_.Aborted() || IsCancelled()) {
+                Done = true;
+                return;
+            }
+            TagPixelRatio(pixels, PixelRatio);
+            Destination->SetTile(tile, std::move(pixels));
+        }
+        forward(++done, count, stop);
+    }
 }
 
 void TNETransformImageThread::forward(int row, int rowCount, bool &stop)
@@ -100,24 +132,47 @@ void TNEPrefetchImageThread::Execute()
         return;
     }
     *Source = loaded;
-    TNESizeF clip, rotated;
-    if (!Source->isNull()) {
-        const TNESizeF size = SizeF(Source->width(), Source->height());
-        clip = Space;
-        TransformSize(Attr, FitMode, size, clip, rotated, ZoomFactor);
-        if (FitMode == smFitWidth && clip.Height > Space.Height) {
-            clip = SizeF(Space.Width - ScrollBarWidth, Space.Height);
-            TransformSize(Attr, FitMode, size, clip, rotated, ZoomFactor);
-        }
-    }
-    if (IsCancelled())
+    if (Source->isNull() || IsCancelled())
         return;
+    const ShownSize size = ShownSizeOf(Attr, Source->size(), FitMode, ZoomFactor, Space, ScrollBarWidth);
     transformer_.SetBackColor(ViewBackColor);
     transformer_.SetQuality(Quality);
     transformer_.SetFilter(LowpassLocus, SamplingRadius);
+    if (PreparesInTiles(size.pixels, RoundSize(Space))) {
+        prepareTiles(size);
+        return;
+    }
     transformer_.SetOnProgress([this](int row, int rowCount, bool &stop) { progress(row, rowCount, stop); });
-    transformer_.Transform(*Source, *Destination, Attr, clip, rotated, 0);
-    TagPixelRatio(*Destination, PixelRatio);
+    QImage &whole = Destination->WholeImage();
+    transformer_.Transform(*Source, whole, Attr, size.clip, size.rotated, 0);
+    TagPixelRatio(whole, PixelRatio);
+    Destination->SetWhole(std::move(whole));
+}
+
+// The tiles seen where the picture will open (its centre in the middle of the view); the
+// finished row count is the number of tiles done.
+void TNEPrefetchImageThread::prepareTiles(const ShownSize &size)
+{
+    *Destination = PreparedPicture::Tiled(size.pixels);
+    const std::vector<QPoint> tiles =
+        Destination->TilesIn(OpeningArea(size.pixels, PixelRatio, FullClient, VerticalBar, HorizontalBar));
+    transformer_.SetOnProgress([this](int, int, bool &stop) { stop = stop || IsCancelled(); });
+    const int count = int(tiles.size());
+    bool stop = false;
+    if (count > 0)
+        progress(0, count, stop);
+    int done = 0;
+    for (const QPoint tile : tiles) {
+        QImage pixels;
+        transformer_.TransformPart(*Source, pixels, Attr, size.clip, size.rotated, Destination->TileRect(tile), 0);
+        if (stop || transformer_.Aborted() || IsCancelled())
+            return;
+        TagPixelRatio(pixels, PixelRatio);
+        Destination->SetTile(tile, std::move(pixels));
+        progress(++done, count, stop);
+        if (stop)
+            return;
+    }
 }
 
 void TNEPrefetchImageThread::progress(int row, int rowCount, bool &stop)
@@ -126,4 +181,48 @@ void TNEPrefetchImageThread::progress(int row, int rowCount, bool &stop)
     stop = stop || IsCancelled();
     if (Watch)
         Watch(row, rowCount, stop);
+}
+
+TNETileThread::~TNETileThread()
+{
+    StopWorker();
+}
+
+void TNETileThread::Execute()
+{
+    if (!View || Source.isNull() || IsCancelled())
+        return;
+    // A tile that cannot be prepared (no memory) stays missing: the view shows its background
+    // there and asks again when the picture is next scrolled.
+    try {
+        run();
+    } catch (const std::exception &) {
+    }
+}
+
+void TNETileThread::run()
+{
+    transformer_.SetBackColor(ViewBackColor);
+    transformer_.SetQuality(Quality);
+    transformer_.SetFilter(LowpassLocus, SamplingRadius);
+    transformer_.SetOnProgress([this](int, int, bool &stop) { stop = stop || IsCancelled(); });
+    QPoint finished, next;
+    QImage pixels;
+    for (;;) {
+        bool more = false;
+        QRect area;
+        const bool called = Synchronize([&] {
+            if (!pixels.isNull())
+                View->tileReady(Generation, finished, pixels);
+            more = View->nextTile(Generation, next, area);
+        });
+        pixels = QImage();
+        if (!called || !more || IsCancelled())
+            return;
+        transformer_.TransformPart(Source, pixels, Attr, ClipSize, RotatedSize, area, 0);
+        if (transformer_.Aborted() || IsCancelled())
+            return;
+        TagPixelRatio(pixels, PixelRatio);
+        finished = next;
+    }
 }

@@ -1,8 +1,10 @@
-// The image view's two background jobs. TNETransformImageThread prepares the picture that is
-// to be shown now and hands it back to the view on the GUI thread; TNEPrefetchImageThread
-// loads and prepares one other image into the view's prefetch bitmaps and hands nothing back.
-// The view fills a job's fields while it is idle, starts it, and reads what it wrote only
-// after it is idle again (after Cancel and WaitIdle, or after the hand-back).
+// The image view's three background jobs. TNETransformImageThread prepares the picture that is
+// to be shown now (whole, or the tiles of it that will be seen) and hands it back to the view
+// on the GUI thread; TNEPrefetchImageThread loads and prepares one other image into the view's
+// prefetch record and hands nothing back; TNETileThread prepares the tiles of the shown picture
+// that scrolling needs, one at a time, asking the view for each. The view fills a job's fields
+// while it is idle, starts it, and reads what it wrote only after it is idle again (after
+// Cancel and WaitIdle, or inside a hand-back while the job waits for it).
 #pragma once
 
 #include "base/method.h"
@@ -10,6 +12,7 @@
 #include "files/geometry.h"
 #include "files/transformer.h"
 #include "threads/simplethread.h"
+#include "view/preparedpicture.h"
 
 #include <QImage>
 #include <QString>
@@ -48,8 +51,10 @@ public:
     TNERowProgressEvent Progress; // runs on the worker, and once on the GUI thread at the end
     TNESizeF RotatedSize;       // size of the rotated picture's bounding box
     const QImage *Source = nullptr; // not owned
-    int StartRow = 0;           // rows before it are already computed in Destination
-    QImage *Destination = nullptr;  // not owned
+    int StartRow = 0;           // rows before it are already computed in a whole Destination
+    // Whole, or tiled with Tiles to prepare (those it holds already are kept). Not owned.
+    PreparedPicture *Destination = nullptr;
+    std::vector<QPoint> Tiles;
     qreal PixelRatio = 1.0;         // the screen's scale factor, tagged on the result
 
 protected:
@@ -57,6 +62,7 @@ protected:
 
 private:
     void prepare();
+    void prepareTiles();
     void forward(int row, int rowCount, bool &stop);
     void handBack();
     void fail(std::exception_ptr error);
@@ -79,8 +85,13 @@ public:
     double ZoomFactor = 1.0;
     TNESizeF Space;             // the view's full client size at start, in device pixels
     double ScrollBarWidth = 0;  // the vertical scroll bar's width, in device pixels
+    // Where a new picture opens (in toolkit units): the client area without scroll bars and
+    // the bars' extents.
+    QSize FullClient;
+    int VerticalBar = 0;
+    int HorizontalBar = 0;
     QImage *Source = nullptr;   // the bitmap to load into; not owned
-    QImage *Destination = nullptr; // not owned
+    PreparedPicture *Destination = nullptr; // not owned
     qreal PixelRatio = 1.0;        // the screen's scale factor, tagged on the result
     // Watches the rows as they are finished, on the worker; may stop the prefetch.
     TNERowProgressEvent Watch;
@@ -90,6 +101,35 @@ protected:
 
 private:
     void progress(int row, int rowCount, bool &stop);
+    void prepareTiles(const ShownSize &size);
+
+    TNEImageTransformer transformer_;
+};
+
+// The tiles of the shown picture that the view wants next, prepared one after the other: in
+// one call on the GUI thread the view takes the tile just finished and names the next (the
+// nearest missing one to what is seen now), so a scroll changes the order at once.
+class TNETileThread : public TNESimpleThread {
+public:
+    TNETileThread() = default;
+    ~TNETileThread() override;
+
+    TNEImageView *View = nullptr; // not owned
+    int Generation = 0;           // the view's shown picture the tiles belong to
+    QImage Source;                // the loaded picture (shared)
+    TNEImageAttr Attr;
+    TNEImageQuality Quality = iqFast;
+    double LowpassLocus = 1.0;
+    int SamplingRadius = 3;
+    TNESizeF ClipSize;
+    TNESizeF RotatedSize;
+    qreal PixelRatio = 1.0;
+
+protected:
+    void Execute() override;
+
+private:
+    void run();
 
     TNEImageTransformer transformer_;
 };

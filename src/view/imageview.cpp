@@ -65,10 +65,18 @@ double preparedScale(const TNEImageAttr &attr, QSize loaded, QSize prepared)
 
 } // namespace
 
+bool TNEImageView::Held::Holds(const QString &folderOf, const TNEImageAttr &attrOf,
+                               const PrepareSettings &settingsOf) const
+{
+    return settings == settingsOf && sameFile(folderOf, attrOf, folder, attr) && !source.isNull() &&
+           !prepared.IsNull() && stillFresh(folder + attr.FileName, stamp);
+}
+
 TNEImageView::TNEImageView(QWidget *parent)
     : QAbstractScrollArea(parent),
       prefetchManager_(std::make_unique<TNESimpleThreadManager>(ThreadClassOf<TNEPrefetchImageThread>())),
-      transformManager_(std::make_unique<TNESimpleThreadManager>(ThreadClassOf<TNETransformImageThread>()))
+      transformManager_(std::make_unique<TNESimpleThreadManager>(ThreadClassOf<TNETransformImageThread>())),
+      tileManager_(std::make_unique<TNESimpleThreadManager>(ThreadClassOf<TNETileThread>()))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -95,7 +103,8 @@ TNEImageView::TNEImageView(QWidget *parent)
 
 TNEImageView::~TNEImageView()
 {
-    // The jobs point at the bitmaps: they go first (cancel, then wait for them).
+    // The jobs point at the pictures and the view: they go first (cancel, then wait for them).
+    tileManager_.reset();
     prefetchManager_.reset();
     transformManager_.reset();
     overlay_->SetHost(nullptr);
@@ -148,21 +157,16 @@ bool TNEImageView::TransformIdle() const
     return transformManager_->IsIdle();
 }
 
-TNEImageView::ShownSize TNEImageView::CalcShownSize(const TNEImageAttr &attr, QSize source) const
+bool TNEImageView::TilesIdle() const
+{
+    return tileManager_->IsIdle();
+}
+
+ShownSize TNEImageView::CalcShownSize(const TNEImageAttr &attr, QSize source) const
 {
     const qreal ratio = PixelRatio();
     const TNESizeF space = SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
-    const TNESizeF pixels = SizeF(source.width(), source.height());
-    ShownSize size;
-    size.clip = space;
-    TransformSize(attr, fitMode_, pixels, size.clip, size.rotated, zoomFactor_);
-    // A picture taller than the view brings the vertical scroll bar: fit the width beside it.
-    if (fitMode_ == smFitWidth && space.Height < size.clip.Height) {
-        size.clip = SizeF(space.Width - scrollBarExtent() * ratio, space.Height);
-        TransformSize(attr, fitMode_, pixels, size.clip, size.rotated, zoomFactor_);
-    }
-    size.pixels = RoundSize(size.clip);
-    return size;
+    return ShownSizeOf(attr, source, fitMode_, zoomFactor_, space, scrollBarExtent() * ratio);
 }
 
 void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
@@ -170,6 +174,7 @@ void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
     ORBEL_ASSERT_GUI_THREAD();
     StopTransform();
     StopPrefetch();
+    StopTiles();
     if (OnStarting)
         OnStarting(this);
     if (++pendingShows_ >= 2)
@@ -196,69 +201,83 @@ void TNEImageView::clearForPendingShow()
 
 bool TNEImageView::showFromPrevious(const QString &folder, const TNEImageAttr &attr, bool &loaded)
 {
-    if (!(previousSettings_ == currentSettings()) ||
-        !sameFile(folder, attr, previousFolder_, previousAttr_) || previousLoaded_.isNull() ||
-        previousResult_.isNull() ||
-        !stillFresh(previousFolder_ + previousAttr_.FileName, previousStamp_))
+    if (!previous_.Holds(folder, attr, currentSettings()))
         return false;
     if (OnImageInfo)
-        OnImageInfo(previousAttr_, previousLoaded_.width(), previousLoaded_.height());
-    const ShownSize size = CalcShownSize(attr, previousLoaded_.size());
-    workSource_ = previousLoaded_;
-    workStamp_ = previousStamp_;
-    if (previousResult_.size() != size.pixels) {
+        OnImageInfo(previous_.attr, previous_.source.width(), previous_.source.height());
+    const ShownSize size = CalcShownSize(attr, previous_.source.size());
+    work_ = previous_;
+    if (previous_.prepared.Size() != size.pixels) {
+        work_.prepared = PreparedPicture();
         loaded = true;
         return false;
     }
-    workResult_ = previousResult_;
-    DisplayResult(folder, attr);
-    reportEnd();
-    return true;
+    return showPrepared(folder, attr, size, previous_.prepared.Size().height());
 }
 
 bool TNEImageView::showFromPrefetch(const QString &folder, const TNEImageAttr &attr)
 {
-    if (prefetchRow_ < 0 || !(prefetchSettings_ == currentSettings()) ||
-        !sameFile(folder, attr, prefetchFolder_, prefetchAttr_) || prefetchLoaded_.isNull() ||
-        prefetchResult_.isNull() ||
-        !stillFresh(prefetchFolder_ + prefetchAttr_.FileName, prefetchStamp_))
+    if (prefetchRow_ < 0 || !prefetch_.Holds(folder, attr, currentSettings()))
         return false;
     if (OnImageInfo)
-        OnImageInfo(prefetchAttr_, prefetchLoaded_.width(), prefetchLoaded_.height());
-    const ShownSize size = CalcShownSize(attr, prefetchLoaded_.size());
-    if (prefetchResult_.size() != size.pixels)
+        OnImageInfo(prefetch_.attr, prefetch_.source.width(), prefetch_.source.height());
+    const ShownSize size = CalcShownSize(attr, prefetch_.source.size());
+    if (prefetch_.prepared.Size() != size.pixels)
         return false;
-    workSource_ = prefetchLoaded_;
-    workStamp_ = prefetchStamp_;
-    workResult_ = prefetchResult_;
-    if (prefetchRow_ == size.pixels.height()) {
-        DisplayResult(folder, attr);
-        reportEnd();
-    } else {
-        // The rows the prefetch finished stay; the transform computes the rest.
-        startTransform(folder, attr, size, prefetchRow_);
+    work_ = prefetch_;
+    return showPrepared(folder, attr, size, prefetchRow_);
+}
+
+// The work record holds a picture prepared at the size now needed: shown at once when it is
+// complete where it will be seen, else completed first by the transform job (a whole picture
+// from the first row not done, a tiled one with the tiles it lacks there).
+bool TNEImageView::showPrepared(const QString &folder, const TNEImageAttr &attr, const ShownSize &size,
+                                int doneRows)
+{
+    if (work_.prepared.IsTiled()) {
+        const QRect area = areaAfterDisplay(attr, size.pixels, work_.source.size());
+        std::vector<QPoint> missing = work_.prepared.MissingIn(area, area.center());
+        if (!missing.empty()) {
+            startTransform(folder, attr, size, 0, std::move(missing));
+            return true;
+        }
+    } else if (doneRows < size.pixels.height()) {
+        startTransform(folder, attr, size, doneRows);
+        return true;
     }
+    DisplayResult(folder, attr);
+    reportEnd();
     return true;
 }
 
 void TNEImageView::showFromSource(const QString &folder, const TNEImageAttr &attr, bool loaded)
 {
     if (!loaded) {
-        if (sameFile(folder, attr, folder_, attr_) && !loaded_.isNull() &&
-            stillFresh(folder + attr.FileName, loadedStamp_)) {
-            workSource_ = loaded_;
-            workStamp_ = loadedStamp_;
+        if (sameFile(folder, attr, shown_.folder, shown_.attr) && !shown_.source.isNull() &&
+            stillFresh(folder + attr.FileName, shown_.stamp)) {
+            work_.source = shown_.source;
+            work_.stamp = shown_.stamp;
         } else {
             loadWorkSource(folder, attr);
         }
         if (OnImageInfo)
-            OnImageInfo(attr, workSource_.width(), workSource_.height());
+            OnImageInfo(attr, work_.source.width(), work_.source.height());
     }
-    const ShownSize size = CalcShownSize(attr, workSource_.size());
-    workResult_ = QImage();
-    if (workSource_.isNull()) {
+    work_.folder = folder;
+    work_.attr = attr;
+    work_.settings = currentSettings();
+    work_.prepared = PreparedPicture();
+    const ShownSize size = CalcShownSize(attr, work_.source.size());
+    if (work_.source.isNull()) {
         DisplayResult(folder, attr); // an empty picture
         reportEnd();
+        return;
+    }
+    if (PreparesInTiles(size.pixels, RoundSize(SizeF(FullClientWidth() * PixelRatio(),
+                                                      FullClientHeight() * PixelRatio())))) {
+        work_.prepared = PreparedPicture::Tiled(size.pixels);
+        const QRect area = areaAfterDisplay(attr, size.pixels, work_.source.size());
+        startTransform(folder, attr, size, 0, work_.prepared.MissingIn(area, area.center()));
         return;
     }
     startTransform(folder, attr, size, 0);
@@ -267,11 +286,11 @@ void TNEImageView::showFromSource(const QString &folder, const TNEImageAttr &att
 // A file that is missing or cannot be read leaves the work source empty; nobody is told.
 void TNEImageView::loadWorkSource(const QString &folder, const TNEImageAttr &attr)
 {
-    workSource_ = QImage();
+    work_.source = QImage();
     const QString path = folder + attr.FileName;
     // Taken before the read: a file that changes meanwhile is read again when next asked for.
-    workStamp_ = StampOfFile(path);
-    if (!workStamp_.exists)
+    work_.stamp = StampOfFile(path);
+    if (!work_.stamp.exists)
         return;
     WaitCursor wait;
     // Always a fresh bitmap: a clip whose frame cannot be captured leaves the bitmap it is
@@ -284,10 +303,11 @@ void TNEImageView::loadWorkSource(const QString &folder, const TNEImageAttr &att
             fresh = QImage();
         }
     }
-    workSource_ = fresh;
+    work_.source = fresh;
 }
 
-void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int startRow)
+void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size,
+                                  int startRow, std::vector<QPoint> tiles)
 {
     auto *job = transformManager_->AcquireAs<TNETransformImageThread>();
     if (!job)
@@ -302,9 +322,10 @@ void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &att
     job->HandBack = HandBackEvent(this, &TNEImageView::handBack);
     job->Fail = FailEvent(this, &TNEImageView::prepareFailed);
     job->Progress = [this](int row, int rowCount, bool &stop) { forwardProgress(row, rowCount, stop); };
-    job->Source = &workSource_;
+    job->Source = &work_.source;
     job->StartRow = startRow;
-    job->Destination = &workResult_;
+    job->Destination = &work_.prepared;
+    job->Tiles = std::move(tiles);
     job->PixelRatio = PixelRatio();
     job->Start();
 }
@@ -343,37 +364,40 @@ void TNEImageView::PrefetchImage(const QString &folder, const TNEImageAttr &attr
 {
     ORBEL_ASSERT_GUI_THREAD();
     StopPrefetch();
-    prefetchAttr_ = attr;
-    prefetchFolder_ = folder;
+    prefetch_.Clear();
+    prefetch_.attr = attr;
+    prefetch_.folder = folder;
     StartPrefetch();
 }
 
 void TNEImageView::StartPrefetch()
 {
     prefetchRow_ = -1;
-    prefetchLoaded_ = QImage();
-    prefetchResult_ = QImage();
-    if (IsEmptyImageAttr(prefetchAttr_))
+    prefetch_.source = QImage();
+    prefetch_.prepared = PreparedPicture();
+    if (IsEmptyImageAttr(prefetch_.attr))
         return;
     auto *job = prefetchManager_->AcquireAs<TNEPrefetchImageThread>();
     if (!job)
         return;
-    prefetchSettings_ = currentSettings();
-    prefetchStamp_ =
-        StampOfFile(prefetchFolder_ + prefetchAttr_.FileName); // before the job reads it
+    prefetch_.settings = currentSettings();
+    prefetch_.stamp = StampOfFile(prefetch_.folder + prefetch_.attr.FileName); // before the job reads it
     const qreal ratio = PixelRatio();
-    job->Attr = prefetchAttr_;
+    job->Attr = prefetch_.attr;
     job->FitMode = fitMode_;
-    job->Folder = prefetchFolder_;
+    job->Folder = prefetch_.folder;
     job->Quality = quality_;
     job->LowpassLocus = lowpassLocus_;
     job->SamplingRadius = samplingRadius_;
-    job->Source = &prefetchLoaded_;
+    job->Source = &prefetch_.source;
     job->View = this;
     job->ZoomFactor = zoomFactor_;
     job->Space = SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
     job->ScrollBarWidth = scrollBarExtent() * ratio;
-    job->Destination = &prefetchResult_;
+    job->FullClient = maximumViewportSize();
+    job->VerticalBar = verticalScrollBar()->sizeHint().width();
+    job->HorizontalBar = horizontalScrollBar()->sizeHint().height();
+    job->Destination = &prefetch_.prepared;
     job->PixelRatio = ratio;
     job->Watch = OnPrefetchProgress;
     job->Start();
@@ -398,24 +422,34 @@ void TNEImageView::StopTransform()
     reportEnd();
 }
 
+// Ends the tile job: the tiles it has not handed over are no longer wanted.
+void TNEImageView::StopTiles()
+{
+    ++tileGeneration_;
+    tileQueue_.clear();
+    tileManager_->Cancel();
+    WaitCursor wait;
+    if (!tileManager_->WaitIdle(stopLimit_))
+        throw ENELockedThreadErr(QStringLiteral("Image thread is locked (R)"));
+}
+
 void TNEImageView::StopThreads()
 {
     ORBEL_ASSERT_GUI_THREAD();
     StopPrefetch();
     StopTransform();
+    StopTiles();
     prefetchRow_ = -1;
-    prefetchLoaded_ = QImage();
-    prefetchResult_ = QImage();
-    previousLoaded_ = QImage();
-    previousResult_ = QImage();
-    workSource_ = QImage();
-    workResult_ = QImage();
+    prefetch_.Clear();
+    previous_.Clear();
+    work_.Clear();
 }
 
 void TNEImageView::StopAndClear()
 {
     StopThreads();
     picture_->ClearBitmap();
+    shown_.prepared = PreparedPicture();
     overlay_->ClearVideoPlayer(); // nothing is left to play
     keptCentre_.reset();
 }
@@ -423,9 +457,9 @@ void TNEImageView::StopAndClear()
 bool TNEImageView::ForgetFile(const QString &path)
 {
     ORBEL_ASSERT_GUI_THREAD();
-    const QString shown = folder_ + attr_.FileName;
-    const QString prefetched = prefetchFolder_ + prefetchAttr_.FileName;
-    const QString previous = previousFolder_ + previousAttr_.FileName;
+    const QString shown = shown_.folder + shown_.attr.FileName;
+    const QString prefetched = prefetch_.folder + prefetch_.attr.FileName;
+    const QString previous = previous_.folder + previous_.attr.FileName;
     const bool exact = path == shown || path == prefetched || path == previous;
     const QString lower = path.toLower();
     const auto matches = [&](const QString &cached) {
@@ -433,29 +467,26 @@ bool TNEImageView::ForgetFile(const QString &path)
     };
     bool result = false;
     if (matches(shown)) {
-        loaded_ = QImage();
+        shown_.source = QImage();
         StopTransform();
-        workSource_ = QImage();
-        workResult_ = QImage();
+        StopTiles();
+        work_.Clear();
         result = true;
     }
     if (matches(prefetched)) {
         StopPrefetch();
         prefetchRow_ = -1;
-        prefetchLoaded_ = QImage();
-        prefetchResult_ = QImage();
+        prefetch_.Clear();
     }
-    if (matches(previous)) {
-        previousLoaded_ = QImage();
-        previousResult_ = QImage();
-    }
+    if (matches(previous))
+        previous_.Clear();
     return result;
 }
 
 void TNEImageView::CopyLoaded(QImage *bitmap) const
 {
     if (bitmap)
-        *bitmap = loaded_;
+        *bitmap = shown_.source;
 }
 
 QImage TNEImageView::SourceOf(const QString &folder, const TNEImageAttr &attr) const
@@ -464,13 +495,15 @@ QImage TNEImageView::SourceOf(const QString &folder, const TNEImageAttr &attr) c
     if (IsEmptyImageAttr(attr))
         return QImage();
     const QString path = folder + attr.FileName;
-    // While a request waits for its picture, workSource_ is its source (the job only reads it).
+    // While a request waits for its picture, the work record holds its source (the job only
+    // reads it).
     if (pendingShows_ > 0)
-        return folder == requestFolder_ && attr.FileName == requestName_ && stillFresh(path, workStamp_)
-                   ? workSource_
+        return folder == requestFolder_ && attr.FileName == requestName_ && stillFresh(path, work_.stamp)
+                   ? work_.source
                    : QImage();
-    return folder == folder_ && attr.FileName == attr_.FileName && stillFresh(path, loadedStamp_) ? loaded_
-                                                                                                : QImage();
+    return folder == shown_.folder && attr.FileName == shown_.attr.FileName && stillFresh(path, shown_.stamp)
+               ? shown_.source
+               : QImage();
 }
 
 // The transform job's hand-back: the job waits in its synchronous call meanwhile.
@@ -502,33 +535,126 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
         resetScroll_ = false;
         overlay_->ResetOverlay(false);
         busy_ = true;
+        ++tileGeneration_; // tiles still on their way belong to the picture that goes
+        tileQueue_.clear();
         // What was on screen becomes the previous picture, unless it belonged to a request
         // that was never displayed.
-        previousResult_ = pendingShows_ == 1 ? picture_->Bitmap() : QImage();
+        if (pendingShows_ == 1 && !picture_->IsEmpty()) {
+            previous_ = std::move(shown_);
+            previous_.prepared = picture_->Picture();
+        } else {
+            previous_.Clear();
+        }
         pendingShows_ = 0;
-        if (workResult_.isNull())
-            picture_->ClearBitmap();
-        else
-            picture_->SetBitmap(std::exchange(workResult_, QImage()), PixelRatio());
-        setPictureSize(PictureBox::LogicalSize(picture_->Bitmap().size(), PixelRatio()));
-        previousAttr_ = attr_;
-        previousFolder_ = folder_;
-        previousSettings_ = currentSettings();
-        previousLoaded_ = loaded_;
-        previousStamp_ = loadedStamp_;
-        attr_ = attr;
-        loaded_ = workSource_;
-        loadedStamp_ = workStamp_;
-        folder_ = folder;
+        shown_ = std::exchange(work_, Held());
+        shown_.folder = folder;
+        shown_.attr = attr;
+        shown_.settings = currentSettings();
+        if (shown_.source.isNull())
+            shown_.prepared = PreparedPicture();
+        picture_->SetPicture(shown_.prepared, PixelRatio());
+        setPictureSize(PictureBox::LogicalSize(shown_.prepared.Size(), PixelRatio()));
         shownZoom_ = zoomFactor_;
-        shownScale_ = preparedScale(attr, loaded_.size(), picture_->Bitmap().size());
-        workSource_ = QImage();
-        workResult_ = QImage();
+        shownScale_ = preparedScale(attr, shown_.source.size(), shown_.prepared.Size());
         busy_ = false;
         CheckShownSize();
     }
     placeScroll(offset, attr);
     StartMark("picture displayed");
+    requestTiles();
+}
+
+// Where the picture of a request will lie once displayed (device pixels of its prepared
+// picture of pixels): the picture point now in the middle stays there, a new picture opens at
+// its centre. Scrolling before the display moves it; the tile job then fills what is missing.
+QRect TNEImageView::areaAfterDisplay(const TNEImageAttr &attr, QSize pixels, QSize source) const
+{
+    const qreal ratio = PixelRatio();
+    const QSize logical = PictureBox::LogicalSize(pixels, ratio);
+    const QSize client = ClientSizeFor(logical, maximumViewportSize(), verticalScrollBar()->sizeHint().width(),
+                                       horizontalScrollBar()->sizeHint().height());
+    const QPointF offset = centreOffset();
+    const QPointF point = offset.isNull() ? QPointF() : turned(offset, attr.Angle);
+    const QPointF scroll = scrollFor(point, attr, pixels, preparedScale(attr, source, pixels), client);
+    const QPoint bars(std::clamp(RoundHalfEven(scroll.x()), 0, std::max(0, logical.width() - client.width())),
+                      std::clamp(RoundHalfEven(scroll.y()), 0, std::max(0, logical.height() - client.height())));
+    // A pixel more on each side covers the rounding of a fractional scale factor.
+    return VisibleArea(pixels, ratio, bars, client).adjusted(-1, -1, 1, 1) & QRect(QPoint(0, 0), pixels);
+}
+
+// The scroll position (toolkit units, before the bars' limits) that puts point (relative to
+// the centre of a prepared picture of pixels, in pixels of the loaded picture turned by the
+// picture's angle) in the middle of a client area of client units.
+QPointF TNEImageView::scrollFor(QPointF point, const TNEImageAttr &, QSize pixels, double scale, QSize client) const
+{
+    const qreal ratio = PixelRatio();
+    const double h = (point.x() * scale + pixels.width() / 2.0) / ratio - client.width() / 2.0;
+    const double v = (point.y() * scale + pixels.height() / 2.0) / ratio - client.height() / 2.0;
+    return {std::max(h, 0.0), std::max(v, 0.0)};
+}
+
+QRect TNEImageView::VisiblePart() const
+{
+    return VisibleArea(shown_.prepared.Size(), PixelRatio(),
+                       QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), client_);
+}
+
+// The tiles the shown picture needs where the viewport now is (what is seen and a margin
+// around it), nearest to the middle first; the tile job prepares them one by one. Tiles far
+// from there are let go, so memory stays with the screen.
+void TNEImageView::requestTiles()
+{
+    if (!shown_.prepared.IsTiled() || busy_ || shown_.source.isNull())
+        return;
+    const QRect seen = VisiblePart();
+    const int margin = PreparedPicture::Margin;
+    const QRect wanted = seen.adjusted(-margin, -margin, margin, margin);
+    const QRect kept = wanted.adjusted(-margin, -margin, margin, margin);
+    shown_.prepared.KeepOnly(kept);
+    picture_->KeepOnly(kept);
+    tileQueue_ = shown_.prepared.MissingIn(wanted, seen.center());
+    if (tileQueue_.empty() || !tileManager_->IsIdle())
+        return;
+    auto *job = tileManager_->AcquireAs<TNETileThread>();
+    if (!job)
+        return;
+    tileSize_ = CalcShownSize(shown_.attr, shown_.source.size());
+    if (tileSize_.pixels != shown_.prepared.Size())
+        return; // the view's size changed: a new preparation is on its way
+    job->View = this;
+    job->Generation = tileGeneration_;
+    job->Source = shown_.source;
+    job->Attr = shown_.attr;
+    job->Quality = shown_.settings.quality;
+    job->LowpassLocus = shown_.settings.lowpassLocus;
+    job->SamplingRadius = shown_.settings.samplingRadius;
+    job->ClipSize = tileSize_.clip;
+    job->RotatedSize = tileSize_.rotated;
+    job->PixelRatio = PixelRatio();
+    job->Start();
+}
+
+bool TNEImageView::nextTile(int generation, QPoint &tile, QRect &area)
+{
+    if (generation != tileGeneration_)
+        return false;
+    while (!tileQueue_.empty()) {
+        tile = tileQueue_.front();
+        tileQueue_.erase(tileQueue_.begin());
+        if (!shown_.prepared.HasTile(tile)) {
+            area = shown_.prepared.TileRect(tile);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TNEImageView::tileReady(int generation, QPoint tile, const QImage &pixels)
+{
+    if (generation != tileGeneration_)
+        return;
+    shown_.prepared.SetTile(tile, pixels);
+    picture_->SetTile(tile, pixels);
 }
 
 // The point of the shown picture in the middle of the viewport, relative to the picture's
@@ -553,7 +679,7 @@ QPointF TNEImageView::pictureCentre() const
     // The exact position we set last, unless the user has scrolled since.
     const double px = RoundHalfEven(scrollX_) == h ? scrollX_ : h;
     const double py = RoundHalfEven(scrollY_) == v ? scrollY_ : v;
-    const QSize shown = picture_->Bitmap().size();
+    const QSize shown = picture_->PictureSize();
     // A fitted picture never needs the bar across its fitted side: one shown now belongs to a
     // picture prepared for another view size and goes with the new one, so it is no part of
     // the middle (counted, it would move the middle by half its width at every resize).
@@ -567,7 +693,7 @@ QPointF TNEImageView::pictureCentre() const
                              shownScale_);
     if (offset.isNull())
         return {};
-    return turned(offset, -attr_.Angle);
+    return turned(offset, -shown_.attr.Angle);
 }
 
 // Scrolls so that offset (from centreOffset) lies in the middle of the viewport, turned with
@@ -575,17 +701,12 @@ QPointF TNEImageView::pictureCentre() const
 void TNEImageView::placeScroll(QPointF offset, const TNEImageAttr &attr)
 {
     const QPointF point = offset.isNull() ? QPointF() : turned(offset, attr.Angle);
-    const qreal ratio = PixelRatio();
-    const QSize shown = picture_->Bitmap().size();
     QScrollBar *hbar = horizontalScrollBar();
     QScrollBar *vbar = verticalScrollBar();
     const QPoint old(hbar->value(), vbar->value());
-    const double h =
-        (point.x() * shownScale_ + shown.width() / 2.0) / ratio - client_.width() / 2.0;
-    const double v =
-        (point.y() * shownScale_ + shown.height() / 2.0) / ratio - client_.height() / 2.0;
-    scrollX_ = std::max(h, 0.0);
-    scrollY_ = std::max(v, 0.0);
+    const QPointF scroll = scrollFor(point, attr, picture_->PictureSize(), shownScale_, client_);
+    scrollX_ = scroll.x();
+    scrollY_ = scroll.y();
     hbar->setValue(RoundHalfEven(scrollX_));
     vbar->setValue(RoundHalfEven(scrollY_));
     const QPoint delta = QPoint(hbar->value(), vbar->value()) - old;
@@ -605,16 +726,8 @@ void TNEImageView::setPictureSize(QSize logical)
 void TNEImageView::updateScrollBars()
 {
     const QSize content = picture_->size();
-    const QSize full = maximumViewportSize();
-    const int vExtent = verticalScrollBar()->sizeHint().width();
-    const int hExtent = horizontalScrollBar()->sizeHint().height();
-    bool needH = content.width() > full.width();
-    bool needV = content.height() > full.height();
-    if (needH && !needV)
-        needV = content.height() > full.height() - hExtent;
-    if (needV && !needH)
-        needH = content.width() > full.width() - vExtent;
-    client_ = QSize(full.width() - (needV ? vExtent : 0), full.height() - (needH ? hExtent : 0));
+    client_ = ClientSizeFor(content, maximumViewportSize(), verticalScrollBar()->sizeHint().width(),
+                            horizontalScrollBar()->sizeHint().height());
     horizontalScrollBar()->setRange(0, std::max(0, content.width() - client_.width()));
     horizontalScrollBar()->setPageStep(std::max(1, client_.width()));
     verticalScrollBar()->setRange(0, std::max(0, content.height() - client_.height()));
@@ -623,10 +736,10 @@ void TNEImageView::updateScrollBars()
 
 void TNEImageView::CheckShownSize()
 {
-    if (fitMode_ == smZoom || picture_->IsEmpty() || !liveResize_ || loaded_.isNull() || busy_)
+    if (fitMode_ == smZoom || picture_->IsEmpty() || !liveResize_ || shown_.source.isNull() || busy_)
         return;
-    const ShownSize size = CalcShownSize(attr_, loaded_.size());
-    if (picture_->Bitmap().size() == size.pixels)
+    const ShownSize size = CalcShownSize(shown_.attr, shown_.source.size());
+    if (picture_->PictureSize() == size.pixels)
         return;
     if (handingBack_) {
         // The transform job waits for its hand-back to finish: a new show request now would
@@ -647,8 +760,10 @@ void TNEImageView::CheckShownSize()
 void TNEImageView::showOnOverlay(PictureBox *picture, TNESizeMode fitMode, QPoint scrollDelta, QPoint,
                                  const TNEImageAttr &attr)
 {
-    // The play control reads the picture's scale factor to find the pixels beneath it.
-    QImage bitmap = picture->Bitmap();
+    // The play control reads the picture's scale factor to find the pixels beneath it; it sits
+    // at the top left, inside the first tile of a tiled picture.
+    const PreparedPicture &prepared = picture->Picture();
+    QImage bitmap = prepared.IsTiled() ? prepared.Tile(QPoint(0, 0)) : prepared.WholeImage();
     if (attr.Format == ifVideo && fitMode != smZoom && bitmap.devicePixelRatio() != PixelRatio())
         bitmap.setDevicePixelRatio(PixelRatio());
     overlay_->ImageShown(picture->geometry(), bitmap, fitMode, scrollDelta, attr);
@@ -657,7 +772,7 @@ void TNEImageView::showOnOverlay(PictureBox *picture, TNESizeMode fitMode, QPoin
 OverlayQueryResult TNEImageView::OverlayQuery() const
 {
     OverlayQueryResult query;
-    query.Aspect = loaded_.isNull() ? 1.0 : double(loaded_.width()) / loaded_.height();
+    query.Aspect = shown_.source.isNull() ? 1.0 : double(shown_.source.width()) / shown_.source.height();
     query.Scroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     query.Zoom = zoomFactor_ / PixelRatio();
     return query;
@@ -682,7 +797,10 @@ void TNEImageView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
-    RunGuarded([this] { CheckShownSize(); });
+    RunGuarded([this] {
+        CheckShownSize();
+        requestTiles();
+    });
 }
 
 void TNEImageView::scrollContentsBy(int dx, int dy)
@@ -690,6 +808,7 @@ void TNEImageView::scrollContentsBy(int dx, int dy)
     // Every child of the client area moves: the picture, the overlay, the crop frame and the
     // play control stay on their picture points.
     viewport()->scroll(dx, dy);
+    RunGuarded([this] { requestTiles(); });
 }
 
 bool TNEImageView::viewportEvent(QEvent *event)

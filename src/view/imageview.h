@@ -3,6 +3,11 @@
 // prefetched neighbour so that paging back and forth costs little, and keeps the picture point
 // in the middle of the viewport when the same image is prepared again (new zoom, turn or size).
 //
+// A picture prepared larger than a few views (a high zoom, a strip fitted to the width) is
+// kept in tiles (PreparedPicture): the transform job prepares those that will be seen before
+// the picture is shown, and the tile job those that scrolling reaches, nearest first, so
+// memory follows the screen and not the zoom.
+//
 // Pictures are prepared in device pixels: on a screen scaled by 2, zoom 1.0 shows one picture
 // pixel per screen pixel and a fitted picture fills the viewport at the screen's resolution.
 // Scroll positions, the overlay and the client sizes are in toolkit units.
@@ -18,6 +23,7 @@
 #include "files/transformer.h"
 #include "ui/actionlock.h"
 #include "view/imageoverlay.h"
+#include "view/preparedpicture.h"
 #include "view/viewgestures.h"
 
 #include <QAbstractScrollArea>
@@ -29,6 +35,7 @@
 class PictureBox;
 class TNESimpleThreadManager;
 class TNEPrefetchImageThread;
+class TNETileThread;
 
 // A job that did not become idle within the stop limit after a cancel.
 ORBEL_ERROR_CLASS(ENELockedThreadErr, Error);
@@ -104,9 +111,9 @@ public:
     QSize ClientSize() const { return client_; }
 
     // The shown image.
-    const TNEImageAttr &Attr() const { return attr_; }
-    const QString &Folder() const { return folder_; }
-    const QImage &Loaded() const { return loaded_; }
+    const TNEImageAttr &Attr() const { return shown_.attr; }
+    const QString &Folder() const { return shown_.folder; }
+    const QImage &Loaded() const { return shown_.source; }
     PictureBox *Picture() const { return picture_; }
     double ShownZoom() const { return shownZoom_; }
     // Screen pixels of the shown picture per pixel of the loaded one, whatever the mode: 1.0
@@ -118,11 +125,20 @@ public:
     // Rows of the prefetched picture that are finished (-1: none started). Read it only while
     // the prefetch is idle.
     int PrefetchRow() const { return prefetchRow_; }
-    const QImage &PrefetchResult() const { return prefetchResult_; }
-    const QImage &PreviousResult() const { return previousResult_; }
+    // The prefetched and the previous picture as prepared, and their whole pictures (null
+    // when kept in tiles).
+    const PreparedPicture &PrefetchPicture() const { return prefetch_.prepared; }
+    const PreparedPicture &PreviousPicture() const { return previous_.prepared; }
+    const QImage &PrefetchResult() const { return prefetch_.prepared.WholeImage(); }
+    const QImage &PreviousResult() const { return previous_.prepared.WholeImage(); }
     // The prefetch job is idle (no prefetch runs).
     bool PrefetchIdle() const;
     bool TransformIdle() const;
+    // No tile of the shown picture is being prepared.
+    bool TilesIdle() const;
+    // The part of the shown picture the viewport shows (device pixels of the whole prepared
+    // picture).
+    QRect VisiblePart() const;
     // Screen pixels per toolkit unit: pictures are prepared at this factor.
     qreal PixelRatio() const;
     // Shortens the stop limit (tests of a job that does not stop).
@@ -163,13 +179,8 @@ protected:
 
 private:
     friend class TNEPrefetchImageThread;
+    friend class TNETileThread;
 
-    // The sizes CalcShownSize gives (in device pixels).
-    struct ShownSize {
-        QSize pixels;
-        TNESizeF rotated;
-        TNESizeF clip;
-    };
     // The settings a cached picture was prepared with.
     struct PrepareSettings {
         TNEImageQuality quality = iqFast;
@@ -179,13 +190,37 @@ private:
     };
     PrepareSettings currentSettings() const { return {quality_, lowpassLocus_, samplingRadius_}; }
 
+    // A picture the view holds: the file (folder + attr's name), the settings it was prepared
+    // with, what was read of the file and what was prepared of it.
+    struct Held {
+        QString folder;
+        TNEImageAttr attr;
+        PrepareSettings settings;
+        QImage source;
+        FileStamp stamp; // of the file, taken before source was read from it
+        PreparedPicture prepared;
+
+        void Clear() { *this = Held(); }
+        // The exact file, read and prepared, prepared with these settings, unchanged since.
+        bool Holds(const QString &folder, const TNEImageAttr &attr, const PrepareSettings &settings) const;
+    };
+
     ShownSize CalcShownSize(const TNEImageAttr &attr, QSize source) const;
     bool showFromPrevious(const QString &folder, const TNEImageAttr &attr, bool &loaded);
     bool showFromPrefetch(const QString &folder, const TNEImageAttr &attr);
     void showFromSource(const QString &folder, const TNEImageAttr &attr, bool loaded);
     void loadWorkSource(const QString &folder, const TNEImageAttr &attr);
     void clearForPendingShow();
-    void startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int startRow);
+    bool showPrepared(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int doneRows);
+    void startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int startRow,
+                        std::vector<QPoint> tiles = {});
+    QRect areaAfterDisplay(const TNEImageAttr &attr, QSize pixels, QSize source) const;
+    QPointF scrollFor(QPointF offset, const TNEImageAttr &attr, QSize pixels, double scale, QSize client) const;
+    void requestTiles();
+    void StopTiles();
+    // The tile job's questions, on the GUI thread while it waits.
+    bool nextTile(int generation, QPoint &tile, QRect &area);
+    void tileReady(int generation, QPoint tile, const QImage &pixels);
     void StartPrefetch();
     void StopPrefetch();
     void StopTransform();
@@ -206,10 +241,10 @@ private:
                        const TNEImageAttr &attr);
 
     bool liveResize_ = true;
-    TNEImageAttr attr_;
-    QImage loaded_;
-    FileStamp loadedStamp_; // of the file when loaded_ was read from it
-    QString folder_;
+    Held shown_;    // the shown picture (its prepared picture is also the picture box's)
+    Held previous_; // the picture shown before it
+    Held prefetch_; // the prefetched neighbour, written by the prefetch job while it runs
+    Held work_;     // the picture of the latest show request while it is prepared
     double shownZoom_ = 1.0;
     double shownScale_ = 1.0; // pixels of the shown picture per pixel of the loaded one
     PictureBox *picture_ = nullptr;
@@ -225,30 +260,22 @@ private:
     // before the earlier one was displayed; the display that ends the requests keeps it.
     std::optional<QPointF> keptCentre_;
 
-    TNEImageAttr prefetchAttr_;
-    QString prefetchFolder_;
-    PrepareSettings prefetchSettings_;
     int prefetchRow_ = -1; // written by the prefetch job while it runs
-    QImage prefetchLoaded_;
-    QImage prefetchResult_;
-    FileStamp prefetchStamp_; // of the file before the prefetch read it
     std::unique_ptr<TNESimpleThreadManager> prefetchManager_;
 
-    TNEImageAttr previousAttr_;
-    QString previousFolder_;
-    PrepareSettings previousSettings_;
     double scrollX_ = 0;
     double scrollY_ = 0;
-    QImage previousLoaded_;
-    QImage previousResult_;
-    FileStamp previousStamp_;
     int pendingShows_ = 0;
     QString requestFolder_; // the latest show request, displayed or not
     QString requestName_;
-    QImage workSource_;
-    FileStamp workStamp_; // of the file workSource_ was read from
-    QImage workResult_;
     std::unique_ptr<TNESimpleThreadManager> transformManager_;
+
+    // The tiles of the shown picture still wanted, nearest to the middle of the view first,
+    // and the shown picture they belong to.
+    std::vector<QPoint> tileQueue_;
+    int tileGeneration_ = 0;
+    ShownSize tileSize_;
+    std::unique_ptr<TNESimpleThreadManager> tileManager_;
 
     int stopLimit_ = ThreadStopLimit;
     bool handingBack_ = false; // DisplayResult runs as the transform job's hand-back

@@ -13,20 +13,30 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::SetBitmap(QImage bitmap, qreal ratio)
+void PictureBox::SetPicture(PreparedPicture picture, qreal ratio)
 {
-    bitmap_ = std::move(bitmap);
+    picture_ = std::move(picture);
     ratio_ = ratio;
     standIn_ = QImage();
     // A shared picture would be copied whole to change its tag; painting does not need it.
-    if (bitmap_.devicePixelRatio() != ratio && bitmap_.isDetached())
-        bitmap_.setDevicePixelRatio(ratio);
+    QImage &whole = picture_.WholeImage();
+    if (!whole.isNull() && whole.devicePixelRatio() != ratio && whole.isDetached())
+        whole.setDevicePixelRatio(ratio);
     update();
+}
+
+void PictureBox::SetTile(QPoint tile, const QImage &pixels)
+{
+    if (!picture_.IsTiled())
+        return;
+    picture_.SetTile(tile, pixels);
+    const QRectF area = QRectF(picture_.TileRect(tile));
+    update(QRectF(area.topLeft() / ratio_, area.size() / ratio_).toAlignedRect());
 }
 
 void PictureBox::ClearBitmap()
 {
-    bitmap_ = QImage();
+    picture_ = PreparedPicture();
     standIn_ = QImage();
     update();
 }
@@ -48,13 +58,13 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QColor back = uicolors::ViewBack;
-    if (bitmap_.isNull() && !standIn_.isNull()) {
+    if (picture_.IsNull() && !standIn_.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(rect()), standIn_);
         StartMark("stand-in painted");
         return;
     }
-    if (bitmap_.isNull()) {
+    if (picture_.IsNull()) {
         painter.fillRect(event->rect(), back);
         return;
     }
@@ -62,11 +72,31 @@ void PictureBox::paintEvent(QPaintEvent *event)
     // part way into a screen pixel that the picture does not reach and nothing else paints, so
     // the strips are filled to beyond the box (the paint is clipped to it) and start one screen
     // pixel inside the picture, which then paints over that pixel.
-    const QSizeF drawn = QSizeF(bitmap_.size()) / ratio_;
+    const QSizeF drawn = QSizeF(picture_.Size()) / ratio_;
     const qreal pixel = 1.0 / ratio_;
     const qreal far = std::max(width(), height()) + 1.0;
     painter.fillRect(QRectF(drawn.width() - pixel, 0, far, far), back);
     painter.fillRect(QRectF(0, drawn.height() - pixel, far, far), back);
-    painter.drawImage(QRectF(QPointF(0, 0), drawn), bitmap_);
+    if (picture_.IsTiled())
+        paintTiles(painter, event->rect());
+    else
+        painter.drawImage(QRectF(QPointF(0, 0), drawn), picture_.WholeImage());
     StartMark("picture painted");
+}
+
+// The tiles under area (toolkit units): each prepared one pixel for pixel where it lies, the
+// view's background where a tile is not ready.
+void PictureBox::paintTiles(QPainter &painter, const QRect &area)
+{
+    const QRectF scaled(QPointF(area.topLeft()) * ratio_, QSizeF(area.size()) * ratio_);
+    const QRect pixels = scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (const QPoint tile : picture_.TilesIn(pixels)) {
+        const QRectF place(QPointF(picture_.TileRect(tile).topLeft()) / ratio_,
+                           QSizeF(picture_.TileRect(tile).size()) / ratio_);
+        const QImage pixelsOfTile = picture_.Tile(tile);
+        if (pixelsOfTile.isNull())
+            painter.fillRect(place, uicolors::ViewBack);
+        else
+            painter.drawImage(place, pixelsOfTile);
+    }
 }

@@ -193,6 +193,8 @@ protected:
     }
 
     QImage shown() const { return view->Picture()->Bitmap(); }
+    // The shown picture's size, also when it is kept in tiles.
+    QSize shownSize() const { return view->Picture()->PictureSize(); }
     QPoint scroll() const { return {view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()}; }
 
     static constexpr QSize ViewSize{200, 150};
@@ -491,7 +493,7 @@ TEST_P(OvertakenShowTest, KeepsTheCentreAndTheCropFrame)
     // The viewport's middle in pixels of the unturned picture, from its centre.
     const auto centre = [&](double zoom, double angle) {
         const QSize client = view->viewport()->size();
-        const QSize picture = shown().size();
+        const QSize picture = shownSize();
         const QPointF p((scroll().x() + client.width() / 2.0) * r - picture.width() / 2.0,
                         (scroll().y() + client.height() / 2.0) * r - picture.height() / 2.0);
         const double t = -angle * std::numbers::pi / 180;
@@ -801,7 +803,7 @@ TEST_F(ImageViewTest, CentreKeptAcrossZoomAndQuarterTurns)
     // (1200 - y, x) of the turned one.
     a.Angle = 90;
     show(a);
-    EXPECT_EQ(shown().size(), QSize(2400, 3200));
+    EXPECT_EQ(shownSize(), QSize(2400, 3200));
     EXPECT_NEAR(centreInPicture(2).x(), 1200 - point.y(), 1.0);
     EXPECT_NEAR(centreInPicture(2).y(), point.x(), 1.0);
 
