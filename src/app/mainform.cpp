@@ -836,10 +836,11 @@ void TMainForm::TrashCommand(QObject *)
     ShowCurrentImage();
 }
 
-// The shown picture as it is prepared on the screen (turned, rotated, scaled) to the clipboard.
+// The shown picture as it is prepared on the screen (turned, rotated, scaled) to the clipboard;
+// of a picture zoomed beyond what memory holds whole, the part on screen.
 void TMainForm::CopyCommand(QObject *)
 {
-    const QImage &shown = imageView_->Picture()->Bitmap();
+    const QImage shown = imageView_->ShownPicture();
     if (!shown.isNull())
         CopyPictureToClipboard(shown);
 }

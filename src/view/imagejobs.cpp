@@ -153,7 +153,7 @@ void TNEPrefetchImageThread::Execute()
 // finished row count is the number of tiles done.
 void TNEPrefetchImageThread::prepareTiles(const ShownSize &size)
 {
-    *Destination = PreparedPicture::Tiled(size.pixels);
+    *Destination = PreparedPicture::Tiled(size);
     const std::vector<QPoint> tiles =
         Destination->TilesIn(OpeningArea(size.pixels, PixelRatio, FullClient, VerticalBar, HorizontalBar));
     transformer_.SetOnProgress([this](int, int, bool &stop) { stop = stop || IsCancelled(); });

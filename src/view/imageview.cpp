@@ -238,7 +238,8 @@ bool TNEImageView::showPrepared(const QString &folder, const TNEImageAttr &attr,
         const QRect area = areaAfterDisplay(attr, size.pixels, work_.source.size());
         std::vector<QPoint> missing = work_.prepared.MissingIn(area, area.center());
         if (!missing.empty()) {
-            startTransform(folder, attr, size, 0, std::move(missing));
+            // With the sizes its other tiles were prepared with, so that they fit together.
+            startTransform(folder, attr, work_.prepared.Shown(), 0, std::move(missing));
             return true;
         }
     } else if (doneRows < size.pixels.height()) {
@@ -275,7 +276,7 @@ void TNEImageView::showFromSource(const QString &folder, const TNEImageAttr &att
     }
     if (PreparesInTiles(size.pixels, RoundSize(SizeF(FullClientWidth() * PixelRatio(),
                                                       FullClientHeight() * PixelRatio())))) {
-        work_.prepared = PreparedPicture::Tiled(size.pixels);
+        work_.prepared = PreparedPicture::Tiled(size);
         const QRect area = areaAfterDisplay(attr, size.pixels, work_.source.size());
         startTransform(folder, attr, size, 0, work_.prepared.MissingIn(area, area.center()));
         return;
@@ -599,6 +600,12 @@ QRect TNEImageView::VisiblePart() const
                        QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), client_);
 }
 
+QImage TNEImageView::ShownPicture() const
+{
+    const PreparedPicture &shown = picture_->Picture();
+    return shown.IsTiled() ? shown.Compose(VisiblePart(), uicolors::ViewBack) : shown.WholeImage();
+}
+
 // The tiles the shown picture needs where the viewport now is (what is seen and a margin
 // around it), nearest to the middle first; the tile job prepares them one by one. Tiles far
 // from there are let go, so memory stays with the screen.
@@ -618,9 +625,7 @@ void TNEImageView::requestTiles()
     auto *job = tileManager_->AcquireAs<TNETileThread>();
     if (!job)
         return;
-    tileSize_ = CalcShownSize(shown_.attr, shown_.source.size());
-    if (tileSize_.pixels != shown_.prepared.Size())
-        return; // the view's size changed: a new preparation is on its way
+    const ShownSize &size = shown_.prepared.Shown();
     job->View = this;
     job->Generation = tileGeneration_;
     job->Source = shown_.source;
@@ -628,8 +633,8 @@ void TNEImageView::requestTiles()
     job->Quality = shown_.settings.quality;
     job->LowpassLocus = shown_.settings.lowpassLocus;
     job->SamplingRadius = shown_.settings.samplingRadius;
-    job->ClipSize = tileSize_.clip;
-    job->RotatedSize = tileSize_.rotated;
+    job->ClipSize = size.clip;
+    job->RotatedSize = size.rotated;
     job->PixelRatio = PixelRatio();
     job->Start();
 }

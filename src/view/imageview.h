@@ -139,6 +139,9 @@ public:
     // The part of the shown picture the viewport shows (device pixels of the whole prepared
     // picture).
     QRect VisiblePart() const;
+    // The shown picture as prepared: the whole picture, or of a picture kept in tiles the part
+    // on screen (the whole one may be larger than memory allows).
+    QImage ShownPicture() const;
     // Screen pixels per toolkit unit: pictures are prepared at this factor.
     qreal PixelRatio() const;
     // Shortens the stop limit (tests of a job that does not stop).
@@ -274,7 +277,6 @@ private:
     // and the shown picture they belong to.
     std::vector<QPoint> tileQueue_;
     int tileGeneration_ = 0;
-    ShownSize tileSize_;
     std::unique_ptr<TNESimpleThreadManager> tileManager_;
 
     int stopLimit_ = ThreadStopLimit;

@@ -68,10 +68,11 @@ PreparedPicture PreparedPicture::Whole(QImage picture)
     return prepared;
 }
 
-PreparedPicture PreparedPicture::Tiled(QSize size)
+PreparedPicture PreparedPicture::Tiled(const ShownSize &size)
 {
     PreparedPicture prepared;
-    prepared.size_ = size;
+    prepared.size_ = size.pixels;
+    prepared.shown_ = size;
     prepared.tiled_ = true;
     return prepared;
 }

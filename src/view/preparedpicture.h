@@ -63,10 +63,13 @@ public:
     PreparedPicture() = default;
     // A whole picture (shares the pixels).
     static PreparedPicture Whole(QImage picture);
-    // A picture of the given size kept in tiles, none of them prepared yet.
-    static PreparedPicture Tiled(QSize size);
+    // A picture of the given size kept in tiles, none of them prepared yet. Every tile is
+    // prepared with these sizes, so that tiles prepared at different times fit together.
+    static PreparedPicture Tiled(const ShownSize &size);
 
     QSize Size() const { return size_; }
+    // The sizes a tiled picture is prepared with.
+    const ShownSize &Shown() const { return shown_; }
     bool IsNull() const { return size_.isEmpty(); }
     bool IsTiled() const { return tiled_; }
 
@@ -98,6 +101,7 @@ private:
     static uint64_t keyOf(QPoint tile) { return uint64_t(uint32_t(tile.y())) << 32 | uint32_t(tile.x()); }
 
     QSize size_;
+    ShownSize shown_;
     bool tiled_ = false;
     QImage whole_;
     std::unordered_map<uint64_t, QImage> tiles_;

@@ -156,6 +156,8 @@ TEST_P(ImageTilesCases, EveryScreenPixelIsTheWholePicturesPixel)
         QCoreApplication::processEvents();
         EXPECT_EQ(comparePictures(expected(a, view->VisiblePart()), onScreen()), "")
             << "at " << corner.x() << ", " << corner.y();
+        EXPECT_EQ(comparePictures(expected(a, view->VisiblePart()), view->ShownPicture()), "")
+            << "what a copy takes is what is seen";
         expectBounded(view->Picture()->Picture());
     }
 }
