@@ -3,8 +3,9 @@
 // memory is per process); without arguments the program runs every case through itself and
 // prints one table.
 //
-//   zoom QUALITY   a 6000 x 4000 JPEG fitted and paged once (the fit-mode peak), then at zoom
-//                  4 and paged once at zoom 4 (the zoom peak); zoom changes 1 -> 2 -> 4 -> 0.5
+//   zoom QUALITY   6000 x 4000 JPEGs fitted and paged once (the fit-mode peak), then at zoom
+//                  4 and paged once at zoom 4 (the zoom peak), the next picture prefetched
+//                  after each as the main window does; zoom changes 1 -> 2 -> 4 -> 0.5
 //                  to the exact picture on screen; arrow-key steps at zoom 4 to the exposed
 //                  strip shown exactly
 //   huge           a 12000 x 8000 JPEG at zoom 4, then the next one
@@ -80,8 +81,7 @@ void make(const QString &name, const std::function<QImage()> &picture, TNEImageF
     if (QFileInfo::exists(path))
         return;
     std::fprintf(stderr, "making %s\n", qPrintable(path));
-    ImageHandler().SaveImage(picture(), format, path + ".part", TNEImageMeta{}, 90, 7);
-    QFile::rename(path + ".part", path);
+    ImageHandler().SaveImage(picture(), format, path, TNEImageMeta{}, 90, 7); // written whole or not at all
 }
 
 void makeFolder()
@@ -90,6 +90,7 @@ void makeFolder()
     make("photo0.jpg", [] { return detailed(6000, 4000, 0); }, ifJpeg);
     make("photo1.jpg", [] { return detailed(6000, 4000, 1); }, ifJpeg);
     make("photo2.jpg", [] { return detailed(6000, 4000, 2); }, ifJpeg);
+    make("photo3.jpg", [] { return detailed(6000, 4000, 7); }, ifJpeg);
     make("huge0.jpg", [] { return detailed(12000, 8000, 3); }, ifJpeg);
     make("huge1.jpg", [] { return detailed(12000, 8000, 4); }, ifJpeg);
     make("strip0.png", [] { return detailed(4, 3000, 5); }, ifPng);
@@ -187,7 +188,7 @@ void zoomCase(TNEImageQuality quality)
     v.show("photo1.jpg");
     v.settle("photo2.jpg");
     v.show("photo2.jpg"); // PgDn at zoom 4
-    v.settle("photo1.jpg");
+    v.settle("photo3.jpg");
     const long zoomPeak = peakRssMb();
 
     // Zoom changes on the same picture, the middle kept.
@@ -220,7 +221,9 @@ void zoomCase(TNEImageQuality quality)
                 break;
             }
         }
-        v.view.viewport()->repaint();
+        // The scroll moved what was on screen and asked for the exposed strip: painted now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         steps.values.push_back(elapsedMs(timer));
         QElapsedTimer repeat;
         repeat.start();

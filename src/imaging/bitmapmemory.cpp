@@ -57,8 +57,10 @@ namespace {
 // first touch of fresh memory costs more than the work done on it (a new picture of the
 // same size as the last one would otherwise pay that at every step). Regions are whole huge
 // pages; a larger region is split and the rest kept. At most KeepBytes are held; the
-// oldest regions go first.
-constexpr std::size_t KeepBytes = std::size_t(256) << 20;
+// oldest regions go first. The limit is kept low: what is held here is resident memory the
+// program no longer uses, and a decoded photograph given back (tens of megabytes) would
+// otherwise stay with the program long after its picture went.
+constexpr std::size_t KeepBytes = std::size_t(64) << 20;
 
 struct FreeRegion {
     std::uintptr_t start;

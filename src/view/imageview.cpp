@@ -543,6 +543,10 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
         if (pendingShows_ == 1 && !picture_->IsEmpty()) {
             previous_ = std::move(shown_);
             previous_.prepared = picture_->Picture();
+            // Shown again it opens at its centre: only the tiles seen there are worth keeping.
+            previous_.prepared.KeepOnly(
+                OpeningArea(previous_.prepared.Size(), PixelRatio(), maximumViewportSize(),
+                            verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height()));
         } else {
             previous_.Clear();
         }
