@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -177,8 +178,13 @@ int main(int argc, char **argv)
     StartMark("main");
     // The picture named on the command line decodes from here on, on its own thread, while
     // the program connects to the display and builds its window.
-    if (!wantsTextOnly(argc, argv))
+    // Qt takes the first thread that asks for its thread data as the program's main thread:
+    // this one, before the preload's thread touches Qt.
+    QThread::currentThread();
+    if (!wantsTextOnly(argc, argv)) {
+        HoldQtReadersUntilApplication();
         PreloadImage(TMainForm::FileOfParameter(firstPathArgument(argc, argv)), StandInBox);
+    }
     // A write beyond the file-size limit (ulimit -f) then fails with "File too large" and is
     // reported like any other failed save, instead of ending the program and its window.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -192,6 +198,7 @@ int main(int argc, char **argv)
     }
 
     OrbelApplication app(argc, argv);
+    PreloadApplicationReady();
     StartMark("application");
     QCoreApplication::setApplicationName(ProgramTitle());
     QCoreApplication::setApplicationVersion(QStringLiteral(ORBEL_VERSION));

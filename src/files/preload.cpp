@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -24,10 +25,18 @@ struct Preload {
     std::function<void()> listener; // called with the mutex held
     std::atomic<bool> ended{true};
     std::atomic<bool> cancelled{false};
+    // False from HoldQtReadersUntilApplication until PreloadApplicationReady; guarded by
+    // mutex and announced through applicationBuilt (as is a cancel while waiting).
+    bool applicationReady = true;
+    std::condition_variable applicationBuilt;
 
     ~Preload()
     {
-        cancelled = true;
+        {
+            std::lock_guard guard(mutex);
+            cancelled = true;
+        }
+        applicationBuilt.notify_all();
         if (worker.joinable())
             worker.join();
     }
@@ -51,12 +60,24 @@ void publish(Preload &p, const QString &fileName, const std::function<void(Prelo
         p.listener();
 }
 
+// Qt's own readers (BMP) look for their plugins through the application's library paths:
+// before the application object is built they are not to be touched from another thread.
+void waitForApplication(Preload &p, const QString &fileName)
+{
+    if (FormatOfFile(fileName) != ifBitmap)
+        return;
+    std::unique_lock lock(p.mutex);
+    p.applicationBuilt.wait(lock, [&p] { return p.applicationReady || p.cancelled.load(); });
+}
+
 // A JPEG is read once and decoded twice: reduced for the stand-in, then whole, exactly as
 // the image handler decodes it. Anything else loads through the handler.
 QImage decode(Preload &p, const QString &fileName, QSize standInBox)
 {
     const CancelCheck cancelled = [&p] { return p.cancelled.load(); };
     if (standInBox.isEmpty() || FormatOfFile(fileName) != ifJpeg) {
+        waitForApplication(p, fileName);
+        CheckLoadCancelled(cancelled);
         QImage bitmap;
         ImageHandler().LoadImage(fileName, bitmap, cancelled);
         return bitmap;
@@ -116,6 +137,23 @@ void PreloadImage(const QString &fileName, QSize standInBox)
     p.worker = std::thread([&p, fileName, standInBox] { run(p, fileName, standInBox); });
 }
 
+void HoldQtReadersUntilApplication()
+{
+    Preload &p = preload();
+    std::lock_guard guard(p.mutex);
+    p.applicationReady = false;
+}
+
+void PreloadApplicationReady()
+{
+    Preload &p = preload();
+    {
+        std::lock_guard guard(p.mutex);
+        p.applicationReady = true;
+    }
+    p.applicationBuilt.notify_all();
+}
+
 bool PreloadEnded()
 {
     return preload().ended;
@@ -154,6 +192,7 @@ bool TakePreloadedImage(const QString &fileName, QImage &bitmap)
     if (p.fileName != fileName) {
         // Not wanted: it stops at its next check and keeps nothing (publish sees the name gone).
         p.cancelled = true;
+        p.applicationBuilt.notify_all(); // a preload waiting for the application ends too
         p.fileName.clear();
         p.standIn = JpegStandIn();
         p.bitmap = QImage();

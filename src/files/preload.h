@@ -19,6 +19,13 @@
 // stand-in. At most one preload is held; a later call while one is held does nothing.
 void PreloadImage(const QString &fileName, QSize standInBox = {});
 
+// A program that preloads before its application object exists says so first, and again
+// once it exists: pictures read by Qt's own readers (BMP) find those through the library
+// paths the application object sets up while it is built, so their decoding waits for it.
+// JPEG and PNG, read by their own libraries, start at once.
+void HoldQtReadersUntilApplication();
+void PreloadApplicationReady();
+
 // The preload has ended (or none was started): taking it will not wait.
 bool PreloadEnded();
 

@@ -143,3 +143,42 @@ TEST(Preload, AnotherFileDropsThePreloadAndItsStandIn)
 }
 
 } // namespace
+
+namespace {
+
+// Before the application object is built, Qt's own BMP reader must not run on another thread
+// (it looks up its plugins through paths the application sets up meanwhile): a held BMP
+// preload waits until the application is ready, a JPEG one does not, and a wanted-elsewhere
+// BMP preload that waits is dropped at once.
+TEST(Preload, BmpWaitsForTheApplicationWhileJpegGoesAhead)
+{
+    const QString bmp = sample("landscape.bmp");
+    HoldQtReadersUntilApplication();
+    PreloadImage(bmp);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < deadline) {
+        ASSERT_FALSE(PreloadEnded()) << "the BMP was read before the application was ready";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    PreloadApplicationReady();
+    QImage taken;
+    ASSERT_TRUE(TakePreloadedImage(bmp, taken));
+    QImage direct;
+    ImageHandler().LoadImage(bmp, direct);
+    EXPECT_EQ(taken, direct);
+
+    HoldQtReadersUntilApplication();
+    PreloadImage(sample("landscape.jpg"));
+    QImage jpeg;
+    EXPECT_TRUE(TakePreloadedImage(sample("landscape.jpg"), jpeg)) << "a JPEG does not wait";
+    PreloadImage(bmp);
+    QImage other;
+    EXPECT_FALSE(TakePreloadedImage(sample("landscape.jpg"), other));
+    const auto dropped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!PreloadEnded() && std::chrono::steady_clock::now() < dropped)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(PreloadEnded()) << "the dropped preload still waits";
+    PreloadApplicationReady();
+}
+
+} // namespace
