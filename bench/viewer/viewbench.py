@@ -540,14 +540,18 @@ def table(size, results):
         o = rows["orbel"]
         print("\n| figure | orbel | fastest peer | ratio | target |")
         print("|---|---|---|---|---|")
-        for key, label, target in (("first", "first picture", "<= 0.6"),
-                                   ("page", "page median", "<= 0.5"),
-                                   ("quick", "ten presses", "<= 0.6")):
-            best = min(((r[key], v) for v, r in peers.items() if r[key] is not None), default=None)
+        large = size[0] * size[1] > 10_000_000
+        # (Orbel's figure, the peers' figure it is held against, label, target ratio)
+        figures = [("first", "first", "first picture", "<= 0.6" if large else "<= 1.0")]
+        if large:
+            figures.append(("first_smooth", "first", "exact picture (vs the first picture)", "<= 1.0"))
+        figures += [("page", "page", "page median", ""), ("quick", "quick", "ten presses", "<= 0.5")]
+        for key, peer_key, label, target in figures:
+            best = min(((r[peer_key], v) for v, r in peers.items() if r[peer_key] is not None), default=None)
             if best and o[key] is not None:
                 print(f"| {label} | {fmt(o[key])} | {best[1]} {fmt(best[0])} | {o[key] / best[0]:.2f} | {target} |")
-        print(f"| page p95 | {fmt(o['page95'])} | | | <= 50 ms |")
-        print(f"| peak memory | {'-' if o['mem'] is None else round(o['mem'])} MB | | | <= 450 MB (24 MP) |")
+        print(f"| page p95 | {fmt(o['page95'])} | | | |")
+        print(f"| peak memory | {'-' if o['mem'] is None else round(o['mem'])} MB | | | |")
 
 
 # ---------------------------------------------------------------------------------------------
