@@ -69,6 +69,12 @@ with tempfile.TemporaryDirectory() as work:
     shot = os.path.join(work, "window.png")
     status, out, err = run("--screenshot", shot, "--size", "900x700", os.path.join(SAMPLES, "landscape.jpg"))
     check(status == 0 and png_size(shot) == (900, 700), "--screenshot writes the window at --size (%s %s)" % (status, err.strip()))
+    # The picture starts decoding on a thread of its own before the application object exists;
+    # Qt must still take the program's first thread for its main thread (it takes the first
+    # thread that uses it). The decode wins that race now and then: several starts tell.
+    warned = [err for err in (run("--screenshot", shot, os.path.join(SAMPLES, "landscape.jpg"))[2]
+                              for _ in range(8)) if "main() thread" in err]
+    check(not warned, "the application object is on Qt's main thread (%r)" % warned[:1])
     missing = os.path.join(work, "missing", "w.png")
     status, _, err = run("--screenshot", missing, SAMPLES)
     check(status == 1 and 'Cannot write "%s": No such file or directory' % missing in err,
