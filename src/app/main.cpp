@@ -176,15 +176,11 @@ QList<QRect> screenAreas()
 int main(int argc, char **argv)
 {
     StartMark("main");
-    // Qt takes the first thread that uses it for its main thread: this one claims it before
-    // the decode's thread (whose file is a Qt object) can, or the application object would be
-    // on a thread Qt does not take for the main one.
-    QThread::currentThread();
-    // The picture named on the command line decodes from here on, on its own thread, while
-    // the program connects to the display and builds its window.
     // Qt takes the first thread that asks for its thread data as the program's main thread:
     // this one, before the preload's thread touches Qt.
     QThread::currentThread();
+    // The picture named on the command line decodes from here on, on its own thread, while
+    // the program connects to the display and builds its window.
     if (!wantsTextOnly(argc, argv)) {
         HoldQtReadersUntilApplication();
         PreloadImage(TMainForm::FileOfParameter(firstPathArgument(argc, argv)), StandInBox);
