@@ -155,7 +155,8 @@ void TNEPrefetchImageThread::prepareTiles(const ShownSize &size)
 {
     *Destination = PreparedPicture::Tiled(size);
     const std::vector<QPoint> tiles =
-        Destination->TilesIn(OpeningArea(size.pixels, PixelRatio, FullClient, VerticalBar, HorizontalBar));
+        Destination->TilesIn(OpeningArea(size.pixels, PixelRatio, FullClient, VerticalBar, HorizontalBar,
+                                         FitMode == smFitWidth));
     transformer_.SetOnProgress([this](int, int, bool &stop) { stop = stop || IsCancelled(); });
     const int count = int(tiles.size());
     bool stop = false;

@@ -529,8 +529,10 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
 {
     ORBEL_ASSERT_GUI_THREAD();
     QPointF offset;
+    bool fresh = false;
     {
         WaitCursor wait;
+        fresh = opensFresh();
         offset = centreOffset();
         keptCentre_.reset();
         resetScroll_ = false;
@@ -544,9 +546,9 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
             previous_ = std::move(shown_);
             previous_.prepared = picture_->Picture();
             // Shown again it opens at its centre: only the tiles seen there are worth keeping.
-            previous_.prepared.KeepOnly(
-                OpeningArea(previous_.prepared.Size(), PixelRatio(), maximumViewportSize(),
-                            verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height()));
+            previous_.prepared.KeepOnly(OpeningArea(previous_.prepared.Size(), PixelRatio(), maximumViewportSize(),
+                                                    verticalScrollBar()->sizeHint().width(),
+                                                    horizontalScrollBar()->sizeHint().height(), fitMode_ == smFitWidth));
         } else {
             previous_.Clear();
         }
@@ -564,7 +566,7 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
         busy_ = false;
         CheckShownSize();
     }
-    placeScroll(offset, attr);
+    placeScroll(offset, attr, fresh);
     StartMark("picture displayed");
     requestTiles();
 }
@@ -580,7 +582,9 @@ QRect TNEImageView::areaAfterDisplay(const TNEImageAttr &attr, QSize pixels, QSi
                                        horizontalScrollBar()->sizeHint().height());
     const QPointF offset = centreOffset();
     const QPointF point = offset.isNull() ? QPointF() : turned(offset, attr.Angle);
-    const QPointF scroll = scrollFor(point, attr, pixels, preparedScale(attr, source, pixels), client);
+    QPointF scroll = scrollFor(point, attr, pixels, preparedScale(attr, source, pixels), client);
+    if (opensFresh() && fitMode_ == smFitWidth)
+        scroll.setY(0); // a picture fitted to the width opens at its top
     const QPoint bars(std::clamp(RoundHalfEven(scroll.x()), 0, std::max(0, logical.width() - client.width())),
                       std::clamp(RoundHalfEven(scroll.y()), 0, std::max(0, logical.height() - client.height())));
     // A pixel more on each side covers the rounding of a fractional scale factor.
@@ -680,6 +684,13 @@ QPointF TNEImageView::centreOffset() const
     return pictureCentre();
 }
 
+// The next display shows a picture anew (a new picture, another fit mode), not the same picture
+// again at another size: it opens at its centre, or at its top when fitted to the width.
+bool TNEImageView::opensFresh() const
+{
+    return resetScroll_ || overlay_->ResetFlag() || (picture_->IsEmpty() && !keptCentre_);
+}
+
 // The viewport's middle on the shown picture, as centreOffset gives it.
 QPointF TNEImageView::pictureCentre() const
 {
@@ -697,8 +708,10 @@ QPointF TNEImageView::pictureCentre() const
         client.setHeight(FullClientHeight());
     if (fitMode_ == smFitSize)
         client.setWidth(FullClientWidth());
-    const QPointF offset(((client.width() / 2.0 + px) * ratio - shown.width() / 2.0) / shownScale_,
-                         ((client.height() / 2.0 + py) * ratio - shown.height() / 2.0) /
+    // A picture smaller than the client lies centred in it (PictureOrigin).
+    const QPoint origin = PictureOrigin(picture_->size(), client, ratio);
+    const QPointF offset(((client.width() / 2.0 + px - origin.x()) * ratio - shown.width() / 2.0) / shownScale_,
+                         ((client.height() / 2.0 + py - origin.y()) * ratio - shown.height() / 2.0) /
                              shownScale_);
     if (offset.isNull())
         return {};
@@ -707,7 +720,7 @@ QPointF TNEImageView::pictureCentre() const
 
 // Scrolls so that offset (from centreOffset) lies in the middle of the viewport, turned with
 // the new picture; then tells the overlay.
-void TNEImageView::placeScroll(QPointF offset, const TNEImageAttr &attr)
+void TNEImageView::placeScroll(QPointF offset, const TNEImageAttr &attr, bool fresh)
 {
     const QPointF point = offset.isNull() ? QPointF() : turned(offset, attr.Angle);
     QScrollBar *hbar = horizontalScrollBar();
@@ -715,7 +728,7 @@ void TNEImageView::placeScroll(QPointF offset, const TNEImageAttr &attr)
     const QPoint old(hbar->value(), vbar->value());
     const QPointF scroll = scrollFor(point, attr, picture_->PictureSize(), shownScale_, client_);
     scrollX_ = scroll.x();
-    scrollY_ = scroll.y();
+    scrollY_ = fresh && fitMode_ == smFitWidth ? 0.0 : scroll.y(); // fitted to the width: at its top
     hbar->setValue(RoundHalfEven(scrollX_));
     vbar->setValue(RoundHalfEven(scrollY_));
     const QPoint delta = QPoint(hbar->value(), vbar->value()) - old;
@@ -741,6 +754,23 @@ void TNEImageView::updateScrollBars()
     horizontalScrollBar()->setPageStep(std::max(1, client_.width()));
     verticalScrollBar()->setRange(0, std::max(0, content.height() - client_.height()));
     verticalScrollBar()->setPageStep(std::max(1, client_.height()));
+    placePicture();
+}
+
+// Keeps the picture where PictureOrigin puts it in the client area: centred where it is
+// smaller. Every child of the client area moves with it, as when scrolling, so the overlay, the
+// crop frame and the play control stay on their picture points. The children are moved one by
+// one: a scroll of the client area moves nothing while the view is hidden.
+void TNEImageView::placePicture()
+{
+    const QPoint origin = PictureOrigin(picture_->size(), client_, PixelRatio());
+    const QPoint delta = origin - origin_;
+    origin_ = origin;
+    if (delta.isNull())
+        return;
+    for (QObject *child : viewport()->children())
+        if (auto *widget = qobject_cast<QWidget *>(child))
+            widget->move(widget->pos() + delta);
 }
 
 void TNEImageView::CheckShownSize()

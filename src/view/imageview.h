@@ -232,7 +232,9 @@ private:
     void prepareFailed(std::exception_ptr error);
     QPointF centreOffset() const;
     QPointF pictureCentre() const;
-    void placeScroll(QPointF offset, const TNEImageAttr &attr);
+    void placeScroll(QPointF offset, const TNEImageAttr &attr, bool fresh = false);
+    void placePicture();
+    bool opensFresh() const;
     void setPictureSize(QSize logical);
     void updateScrollBars();
     void reportEnd();
@@ -288,4 +290,5 @@ private:
     WheelNotches pageNotches_;
     WheelNotches zoomNotches_;
     QSize client_; // the viewport's size for the current scroll ranges
+    QPoint origin_; // where the picture lies before scrolling (PictureOrigin)
 };

@@ -31,6 +31,19 @@ QSize ClientSizeFor(QSize content, QSize full, int verticalBarWidth, int horizon
     return QSize(full.width() - (needV ? verticalBarWidth : 0), full.height() - (needH ? horizontalBarHeight : 0));
 }
 
+QPoint PictureOrigin(QSize content, QSize client, qreal ratio)
+{
+    // The nearest position at or before the middle that starts on a whole screen pixel (at a
+    // fractional scale factor a unit may end part way into one).
+    const auto axis = [ratio](int free) {
+        for (int at = std::max(0, free / 2); at > 0; --at)
+            if (std::fabs(at * ratio - std::round(at * ratio)) < 1e-6)
+                return at;
+        return 0;
+    };
+    return QPoint(axis(client.width() - content.width()), axis(client.height() - content.height()));
+}
+
 bool PreparesInTiles(QSize prepared, QSize view)
 {
     constexpr qint64 Floor = 4 * 1024 * 1024;
@@ -45,7 +58,8 @@ QRect VisibleArea(QSize pixels, qreal ratio, QPoint scroll, QSize client)
     return area.toAlignedRect() & QRect(QPoint(0, 0), pixels);
 }
 
-QRect OpeningArea(QSize pixels, qreal ratio, QSize full, int verticalBarWidth, int horizontalBarHeight)
+QRect OpeningArea(QSize pixels, qreal ratio, QSize full, int verticalBarWidth, int horizontalBarHeight,
+                  bool atTop)
 {
     if (pixels.isEmpty())
         return QRect();
@@ -57,7 +71,7 @@ QRect OpeningArea(QSize pixels, qreal ratio, QSize full, int verticalBarWidth, i
         return std::clamp(RoundHalfEven(position), 0, std::max(0, logicalSize - clientSize));
     };
     const QPoint scroll(axis(pixels.width(), logical.width(), client.width()),
-                        axis(pixels.height(), logical.height(), client.height()));
+                        atTop ? 0 : axis(pixels.height(), logical.height(), client.height()));
     return VisibleArea(pixels, ratio, scroll, client);
 }
 

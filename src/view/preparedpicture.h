@@ -42,6 +42,12 @@ ShownSize ShownSizeOf(const TNEImageAttr &attr, QSize source, TNESizeMode mode, 
 // picture does not fit, the other bar's space counted when it is shown.
 QSize ClientSizeFor(QSize content, QSize full, int verticalBarWidth, int horizontalBarHeight);
 
+// Where a picture of content units lies in a client area of client units: centred along an
+// axis where it is smaller than the client, at the start (before scrolling) where it is not;
+// on a whole screen pixel at the scale factor ratio. Painting, scrolling and every hit test
+// place the picture here.
+QPoint PictureOrigin(QSize content, QSize client, qreal ratio);
+
 // Kept in tiles rather than whole: a prepared picture more than four times the view's area
 // (both in device pixels), and more than a few megapixels.
 bool PreparesInTiles(QSize prepared, QSize view);
@@ -51,8 +57,10 @@ bool PreparesInTiles(QSize prepared, QSize view);
 QRect VisibleArea(QSize pixels, qreal ratio, QPoint scroll, QSize client);
 
 // The part of a picture of pixels that a new picture shows when it opens, its centre in the
-// middle of the client area it leaves in a view of full units with bars of the given extents.
-QRect OpeningArea(QSize pixels, qreal ratio, QSize full, int verticalBarWidth, int horizontalBarHeight);
+// middle of the client area it leaves in a view of full units with bars of the given extents;
+// atTop: at its top instead (a picture fitted to the width opens there).
+QRect OpeningArea(QSize pixels, qreal ratio, QSize full, int verticalBarWidth, int horizontalBarHeight,
+                  bool atTop = false);
 
 class PreparedPicture {
 public:

@@ -816,6 +816,33 @@ TEST_F(ImageViewTest, CentreKeptAcrossZoomAndQuarterTurns)
     EXPECT_NEAR(centreInPicture(2).y(), 400, 1.0);
 }
 
+// A picture smaller than the view lies in its middle, also after a resize, with the overlay
+// (where clicks and the crop frame go) over it; a tall picture fitted to the width opens at
+// its top.
+TEST_F(ImageViewTest, SmallerPictureIsCentredAndFitWidthOpensAtTheTop)
+{
+    view->SetFitMode(smZoom);
+    const TNEImageAttr small = write("small.bmp", randomPicture(60, 40, 31));
+    show(small);
+    const auto offCentre = [&] {
+        const QPointF picture = QRectF(view->Picture()->geometry()).center();
+        const QPointF middle = QRectF(view->viewport()->rect()).center();
+        return QLineF(picture, middle).length();
+    };
+    EXPECT_LE(offCentre(), 2.0);
+    view->resize(300, 220);
+    QCoreApplication::processEvents();
+    EXPECT_LE(offCentre(), 2.0) << "stays in the middle when the view is resized";
+    EXPECT_EQ(view->Overlay()->geometry(), view->Picture()->geometry()) << "clicks find the picture";
+
+    view->SetFitMode(smFitWidth);
+    const TNEImageAttr tall = write("tall2.bmp", randomPicture(100, 900, 32));
+    view->Overlay()->ResetOverlay(true);
+    show(tall);
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0) << "opens at its top";
+}
+
 TEST_F(ImageViewTest, FitWidthLeavesRoomForTheVerticalScrollBar)
 {
     view->SetFitMode(smFitWidth);

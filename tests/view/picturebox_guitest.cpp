@@ -64,7 +64,10 @@ TEST_P(PictureBoxPaintTest, PictureAndBackgroundCoverEveryScreenPixel)
     const QImage grab = testsupport::widgetPicture(view.viewport());
     const qreal r = view.PixelRatio();
     ASSERT_EQ(grab.size(), (QSizeF(view.viewport()->size()) * r).toSize());
-    EXPECT_EQ(firstWrongPixel(grab, QRect(QPoint(0, 0), shown), Qt::red), "")
+    // Centred in the viewport where it is smaller, on a whole screen pixel.
+    const QPoint at = (QPointF(view.Picture()->pos()) * r).toPoint();
+    EXPECT_NE(at, QPoint(0, 0)) << "a picture smaller than the view is centred";
+    EXPECT_EQ(firstWrongPixel(grab, QRect(at, shown), Qt::red), "")
         << "picture " << shown.width() << " x " << shown.height() << " at scale " << r;
 }
 
