@@ -2,6 +2,7 @@
 // frame, the turn, the picture rectangle, the scale's positions.
 #include "view/cropgeometry.h"
 #include "view/editbars.h"
+#include "view/preparedpicture.h"
 #include "view/zoomscale.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,40 @@ TEST(ZoomStep, RoundsToATenthHalvesAwayFromZero)
     EXPECT_DOUBLE_EQ(SimpleRoundTo(-1.25), -1.3);
     EXPECT_DOUBLE_EQ(SimpleRoundTo(1.9999999999999998), 2.0);
     EXPECT_DOUBLE_EQ(SimpleRoundTo(0.14), 0.1);
+}
+
+// Where a picture lies in the view: centred where it is smaller, on a whole screen pixel at a
+// fractional scale factor; at the start along an axis where it fills or exceeds the view.
+TEST(PicturePlace, CentredWhereSmallerOnAWholeScreenPixel)
+{
+    struct Case {
+        QSize content, client;
+        qreal ratio;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {QSize(60, 40), QSize(200, 150), 1.0, QPoint(70, 55)},
+        {QSize(200, 150), QSize(200, 150), 1.0, QPoint(0, 0)},
+        {QSize(300, 100), QSize(200, 150), 1.0, QPoint(0, 25)},
+        {QSize(25, 150), QSize(200, 150), 1.5, QPoint(86, 0)}, // 87 units would start mid-pixel
+        {QSize(61, 41), QSize(200, 150), 2.0, QPoint(69, 54)},
+        {QSize(10, 10), QSize(11, 11), 1.25, QPoint(0, 0)},
+        {QSize(0, 0), QSize(200, 150), 1.0, QPoint(100, 75)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PictureOrigin(c.content, c.client, c.ratio), c.origin)
+            << c.content.width() << "x" << c.content.height() << " in " << c.client.width() << "x"
+            << c.client.height() << " at " << c.ratio;
+}
+
+// A new picture opens at its centre, or at its top when fitted to the width.
+TEST(PicturePlace, OpeningAreaAtTheCentreOrAtTheTop)
+{
+    const QSize picture(1585, 20000), full(1600, 1000);
+    const QRect centred = OpeningArea(picture, 1.0, full, 15, 15);
+    EXPECT_EQ(centred.height(), 1000);
+    EXPECT_EQ(centred.top(), 10000 - 500);
+    const QRect top = OpeningArea(picture, 1.0, full, 15, 15, true);
+    EXPECT_EQ(top.top(), 0);
+    EXPECT_EQ(top.size(), centred.size());
 }
