@@ -1,5 +1,8 @@
 #include "app/viewersettings.h"
 
+#include "dialogs/setupdialog.h"
+#include "ui/currencyedit.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -10,8 +13,8 @@
 namespace {
 
 // The ranges the setup dialog accepts.
-constexpr int MaxRadius = 8;
-constexpr double LocusLimit = 10.0;
+constexpr int MaxRadius = int(TNESetupDlg::MaxRadius);
+constexpr double LocusLimit = double(TNESetupDlg::LocusLimit) / TNECurrencyEdit::UnitsPerWhole;
 // How much of a window's top must lie on a screen for the user to reach it and drag it back.
 constexpr int GripWidth = 100;
 constexpr int GripHeight = 30;

@@ -582,7 +582,7 @@ QRect TNEImageView::areaAfterDisplay(const TNEImageAttr &attr, QSize pixels, QSi
                                        horizontalScrollBar()->sizeHint().height());
     const QPointF offset = centreOffset();
     const QPointF point = offset.isNull() ? QPointF() : turned(offset, attr.Angle);
-    QPointF scroll = scrollFor(point, attr, pixels, preparedScale(attr, source, pixels), client);
+    QPointF scroll = scrollFor(point, pixels, preparedScale(attr, source, pixels), client);
     if (opensFresh() && fitMode_ == smFitWidth)
         scroll.setY(0); // a picture fitted to the width opens at its top
     const QPoint bars(std::clamp(RoundHalfEven(scroll.x()), 0, std::max(0, logical.width() - client.width())),
@@ -594,7 +594,7 @@ QRect TNEImageView::areaAfterDisplay(const TNEImageAttr &attr, QSize pixels, QSi
 // The scroll position (toolkit units, before the bars' limits) that puts point (relative to
 // the centre of a prepared picture of pixels, in pixels of the loaded picture turned by the
 // picture's angle) in the middle of a client area of client units.
-QPointF TNEImageView::scrollFor(QPointF point, const TNEImageAttr &, QSize pixels, double scale, QSize client) const
+QPointF TNEImageView::scrollFor(QPointF point, QSize pixels, double scale, QSize client) const
 {
     const qreal ratio = PixelRatio();
     const double h = (point.x() * scale + pixels.width() / 2.0) / ratio - client.width() / 2.0;
@@ -726,7 +726,7 @@ void TNEImageView::placeScroll(QPointF offset, const TNEImageAttr &attr, bool fr
     QScrollBar *hbar = horizontalScrollBar();
     QScrollBar *vbar = verticalScrollBar();
     const QPoint old(hbar->value(), vbar->value());
-    const QPointF scroll = scrollFor(point, attr, picture_->PictureSize(), shownScale_, client_);
+    const QPointF scroll = scrollFor(point, picture_->PictureSize(), shownScale_, client_);
     scrollX_ = scroll.x();
     scrollY_ = fresh && fitMode_ == smFitWidth ? 0.0 : scroll.y(); // fitted to the width: at its top
     hbar->setValue(RoundHalfEven(scrollX_));

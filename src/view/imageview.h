@@ -218,7 +218,7 @@ private:
     void startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int startRow,
                         std::vector<QPoint> tiles = {});
     QRect areaAfterDisplay(const TNEImageAttr &attr, QSize pixels, QSize source) const;
-    QPointF scrollFor(QPointF offset, const TNEImageAttr &attr, QSize pixels, double scale, QSize client) const;
+    QPointF scrollFor(QPointF offset, QSize pixels, double scale, QSize client) const;
     void requestTiles();
     void StopTiles();
     // The tile job's questions, on the GUI thread while it waits.
