@@ -18,7 +18,10 @@
 #
 # Environment: RUNS (5), REPEAT (5), ORBEL_BUILD (build-release: a Release build dir;
 # orbel-cli is built there when missing), WORK (scratch folder for the pictures, default
-# /tmp/orbel-compare), THREADS ("2 1": the thread counts to run), WORKLOADS ("w1 w2 w3 w4").
+# /tmp/orbel-compare), THREADS ("2 1": the thread counts to run), WORKLOADS ("w1 w2 w3 w4"),
+# SIMD (empty: the best level the processor has; else a list such as "sse2 avx2 avx512",
+# each level timed in the same rounds and given rows of its own), PEER_SET ("vips magick
+# pillow opencv": the peers to time), W5 (1: also run w5_decode.sh; 0: not).
 set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +30,9 @@ BUILD=${ORBEL_BUILD:-$REPO/build-release}
 WORK=${WORK:-${TMPDIR:-/tmp}/orbel-compare}
 THREADS=${THREADS:-"2 1"}
 WORKLOADS=${WORKLOADS:-"w1 w2 w3 w4"}
+SIMD=${SIMD:-}
+PEER_SET=${PEER_SET:-"vips magick pillow opencv"}
+W5=${W5:-1}
 PY=/usr/bin/python3 # Debian's Python, where python3-pil and python3-opencv live
 PEERS="libvips-tools imagemagick python3-pil python3-opencv python3-numpy"
 
@@ -76,6 +82,11 @@ median() {
     grep -v nan | sort -g | awk '{a[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) printf "%.1f\n", a[(NR + 1) / 2]; else printf "%.1f\n", (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
 
+# Median of a file of figures; nan when the file was never written (a peer not timed).
+median_of() {
+    if [ -f "$1" ]; then median <"$1"; else echo nan; fi
+}
+
 minus() {
     awk -v a="$1" -v b="$2" 'BEGIN {if (a == "nan" || b == "nan") print "nan"; else printf "%.1f\n", (a - b > 0 ? a - b : 0)}'
 }
@@ -86,11 +97,17 @@ ratio() {
 
 # Our transform_ms: one transform in a fresh process ("first"), or with --repeat the median
 # of REPEAT transforms in one process, as in a running viewer ("warm"; each into a new
-# destination).
+# destination). The first argument is the instruction set ("best": the processor's best).
 orbel_ms() {
     [ "$CLI_OK" = 1 ] || { echo nan; return; }
+    local level=$1
+    shift
+    [ "$level" = best ] || set -- "$@" --simd "$level"
     "$CLI" transform "$@" --time 2>&1 >/dev/null | sed -n 's/.* transform_ms=\([0-9.]*\).*/\1/p' | grep . || echo nan
 }
+
+# True when the peer is among those to time.
+timed() { [[ " $PEER_SET " == *" $1 "* ]]; }
 
 # Arguments of each workload, per program.
 orbel_args() {
@@ -131,48 +148,59 @@ run_batch() {
     export ORBEL_THREADS=$threads VIPS_CONCURRENCY=$threads MAGICK_THREAD_LIMIT=$threads OMP_NUM_THREADS=$threads
     echo
     echo "== $threads thread(s), median of $RUNS rounds, milliseconds (ratio = orbel / peer) =="
-    echo "   first: one transform in a fresh orbel-cli; warm: median of $REPEAT in one process"
-    printf '%-10s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "" orbel libvips magick pillow opencv \
+    echo "   first: one transform in a fresh orbel-cli; warm: median of $REPEAT in one process;"
+    echo "   then the instruction set orbel-cli was given (best: the processor's best)"
+    printf '%-17s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "" orbel libvips magick pillow opencv \
         /vips /magick /pillow /opencv
     for w in $WORKLOADS; do
-        local src tmp
+        local src tmp level
         src=$(source_of $w)
         tmp=$(mktemp -d)
         # A warm-up round, not counted: the files into the page cache.
         # shellcheck disable=SC2046
-        orbel_ms $(orbel_args $w) >/dev/null
+        orbel_ms best $(orbel_args $w) >/dev/null
         for ((r = 0; r < RUNS; r++)); do
-            # shellcheck disable=SC2046
-            orbel_ms $(orbel_args $w) >>"$tmp/first"
-            # shellcheck disable=SC2046
-            orbel_ms $(orbel_args $w) --repeat "$REPEAT" >>"$tmp/warm"
-            # shellcheck disable=SC2046
-            wall_ms vips $(vips_args $w) >>"$tmp/vips"
-            wall_ms vips copy "$WORK/$src.v" "$WORK/copy.v" >>"$tmp/vipscopy"
-            # shellcheck disable=SC2046
-            wall_ms convert $(magick_args $w) >>"$tmp/magick"
-            wall_ms convert "$WORK/$src.miff" "$WORK/copy.miff" >>"$tmp/magickcopy"
-            $PY "$REPO/bench/compare_peers.py" time pillow $w "$WORK" "$REPEAT" "$threads" >>"$tmp/pillow" || echo nan >>"$tmp/pillow"
-            $PY "$REPO/bench/compare_peers.py" time opencv $w "$WORK" "$REPEAT" "$threads" >>"$tmp/opencv" || echo nan >>"$tmp/opencv"
+            for level in $LEVELS; do
+                # shellcheck disable=SC2046
+                orbel_ms "$level" $(orbel_args $w) >>"$tmp/first.$level"
+                # shellcheck disable=SC2046
+                orbel_ms "$level" $(orbel_args $w) --repeat "$REPEAT" >>"$tmp/warm.$level"
+            done
+            if timed vips; then
+                # shellcheck disable=SC2046
+                wall_ms vips $(vips_args $w) >>"$tmp/vips"
+                wall_ms vips copy "$WORK/$src.v" "$WORK/copy.v" >>"$tmp/vipscopy"
+            fi
+            if timed magick; then
+                # shellcheck disable=SC2046
+                wall_ms convert $(magick_args $w) >>"$tmp/magick"
+                wall_ms convert "$WORK/$src.miff" "$WORK/copy.miff" >>"$tmp/magickcopy"
+            fi
+            if timed pillow; then
+                $PY "$REPO/bench/compare_peers.py" time pillow $w "$WORK" "$REPEAT" "$threads" >>"$tmp/pillow" || echo nan >>"$tmp/pillow"
+            fi
+            if timed opencv; then
+                $PY "$REPO/bench/compare_peers.py" time opencv $w "$WORK" "$REPEAT" "$threads" >>"$tmp/opencv" || echo nan >>"$tmp/opencv"
+            fi
         done
-        local first warm vips magick pillow opencv kind ours
-        first=$(median <"$tmp/first")
-        warm=$(median <"$tmp/warm")
-        vips=$(minus "$(median <"$tmp/vips")" "$(median <"$tmp/vipscopy")")
-        magick=$(minus "$(median <"$tmp/magick")" "$(median <"$tmp/magickcopy")")
-        pillow=$(median <"$tmp/pillow")
-        opencv=$(median <"$tmp/opencv")
+        local vips magick pillow opencv kind ours
+        vips=$(minus "$(median_of "$tmp/vips")" "$(median_of "$tmp/vipscopy")")
+        magick=$(minus "$(median_of "$tmp/magick")" "$(median_of "$tmp/magickcopy")")
+        pillow=$(median_of "$tmp/pillow")
+        opencv=$(median_of "$tmp/opencv")
+        for level in $LEVELS; do
+            for kind in first warm; do
+                ours=$(median <"$tmp/$kind.$level")
+                printf '%-17s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "$w $kind $level" "$ours" "$vips" "$magick" \
+                    "$pillow" "$opencv" "$(ratio "$ours" "$vips")" "$(ratio "$ours" "$magick")" \
+                    "$(ratio "$ours" "$pillow")" "$(ratio "$ours" "$opencv")"
+            done
+        done
         rm -rf "$tmp"
-        for kind in first warm; do
-            ours=$first
-            [ $kind = warm ] && ours=$warm
-            printf '%-10s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n' "$w $kind" "$ours" "$vips" "$magick" \
-                "$pillow" "$opencv" "$(ratio "$ours" "$vips")" "$(ratio "$ours" "$magick")" \
-                "$(ratio "$ours" "$pillow")" "$(ratio "$ours" "$opencv")"
-        done
     done
 }
 
+LEVELS=${SIMD:-best}
 install_peers
 make_inputs
 build_cli
@@ -183,7 +211,9 @@ for t in $THREADS; do run_batch "$t"; done
 unset ORBEL_THREADS VIPS_CONCURRENCY MAGICK_THREAD_LIMIT OMP_NUM_THREADS
 rm -f "$WORK/out.bmp" "$WORK/out.v" "$WORK/out.miff" "$WORK/copy.v" "$WORK/copy.miff" "$WORK/probe.bmp"
 
-if [ -x "$REPO/bench/w5_decode.sh" ]; then
+if [ "$W5" = 0 ]; then
+    :
+elif [ -x "$REPO/bench/w5_decode.sh" ]; then
     echo
     "$REPO/bench/w5_decode.sh"
 elif [ -f "$REPO/bench/w5_decode.sh" ]; then

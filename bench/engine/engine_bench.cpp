@@ -1,16 +1,21 @@
 // The engine workloads of bench/compare.sh, in memory: pictures made once, the destination
 // allocated once and reused, so each iteration is the engine call alone. The argument is
-// the thread count (2: both cores, 1: single-thread figure).
+// the thread count (2: both cores, 1: single-thread figure). --simd=scalar|sse2|avx2|avx512
+// lowers the instruction set (never above what the processor has); the level used is in
+// the benchmark context as "simd".
 #include "imaging/bitmapmemory.h"
 #include "imaging/quicksizer.h"
 #include "imaging/resampler.h"
 #include "imaging/rotater.h"
+#include "imaging/simdlevel.h"
 #include "imaging/workers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -110,3 +115,47 @@ BENCHMARK(BM_W3_HighQualityRotate)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_W4_FastReduce)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// Takes --simd=LEVEL out of the arguments and lowers the instruction set to it; false for
+// a level with another name.
+bool takeSimdLevel(int &argc, char **argv)
+{
+    const char *prefix = "--simd=";
+    int kept = 1;
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const char *name = argv[i] + std::strlen(prefix);
+        bool known = false;
+        for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512})
+            if (std::strcmp(name, SimdLevelName(level)) == 0) {
+                ForceSimdLevel(level);
+                known = true;
+            }
+        ok = ok && known;
+    }
+    argc = kept;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!takeSimdLevel(argc, argv)) {
+        std::fputs("--simd takes scalar, sse2, avx2 or avx512\n", stderr);
+        return 2;
+    }
+    benchmark::AddCustomContext("simd", SimdLevelName(ActiveSimdLevel()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

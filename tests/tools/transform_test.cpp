@@ -4,6 +4,7 @@
 #include "files/meta.h"
 #include "files/pngcodec.h"
 #include "files/transformer.h"
+#include "imaging/simdlevel.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -147,6 +149,27 @@ TEST(TransformCommand, TimePrintsTheThreeStagesOnStandardError)
     EXPECT_EQ(QImage(dir.file("out.bmp")).size(), QSize(32, 24));
 }
 
+// Every instruction set can be asked for; the processor's best caps it, --time names the one
+// used, and the picture is the same on each.
+TEST(TransformCommand, SimdPicksTheInstructionSetUpToTheProcessors)
+{
+    TempDir dir;
+    const QImage src = randomPicture(90, 70, 5);
+    const QString in = writeSource(dir, "in.png", src);
+    const QImage want = expected(src, smZoom, SizeF(1, 1), 1, 17.5, false, false, iqHigh);
+    for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512}) {
+        SCOPED_TRACE(SimdLevelName(level));
+        const QString out = dir.file("out.bmp");
+        QFile::remove(out);
+        const CliResult r = cli({in, out, "--angle", "17.5", "--simd", SimdLevelName(level), "--time"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const SimdLevel used = std::min(level, DetectedSimdLevel());
+        EXPECT_TRUE(r.err.split(QLatin1Char('\n')).contains(QStringLiteral("simd=") + SimdLevelName(used)))
+            << r.err.toStdString();
+        EXPECT_EQ(comparePictures(want, load24(out)), "");
+    }
+}
+
 TEST(TransformCommand, CarriesCameraDateAndFileDateOver)
 {
     TempDir dir;
@@ -192,6 +215,8 @@ TEST(TransformCommand, UsageErrorsExitWithTwo)
         {"a.png", "b.png", "--back", "12345G"},
         {"a.png", "b.png", "--jpeg-quality", "0"},
         {"a.png", "b.png", "--png-compression", "10"},
+        {"a.png", "b.png", "--simd", "avx3"},
+        {"a.png", "b.png", "--simd", "AVX2"},
         {"a.png", "b.png", "--sharpen"},
         {"a.png", "b.png", "--width"},
     };

@@ -1,9 +1,11 @@
 // orbel-cli transform SRC DST [--fit WxH | --width W | --zoom Z] [--angle DEG] [--clip] [--flip]
 //   [--quality high|fast] [--locus L] [--radius R] [--back RRGGBB] [--jpeg-quality Q]
-//   [--png-compression C] [--time] [--repeat N]
+//   [--png-compression C] [--time] [--repeat N] [--simd scalar|sse2|avx2|avx512]
 // Runs the transformer the way the save dialog does: load SRC, transform it by an attribute
 // record and the geometry of TransformSize, save DST in the format its extension names with
-// the source's camera date, and give DST the source's last-write time.
+// the source's camera date, and give DST the source's last-write time. --simd lowers the
+// instruction set the engines use (never above what the processor has), so that every variant
+// can be timed and compared on one machine.
 #include "commands.h"
 
 #include "base/error.h"
@@ -12,6 +14,7 @@
 #include "files/imagehandler.h"
 #include "files/meta.h"
 #include "files/transformer.h"
+#include "imaging/simdlevel.h"
 #include "imaging/workers.h"
 
 #include <QFileInfo>
@@ -42,6 +45,7 @@ struct TransformOptions {
     int pngCompression = 7;
     bool time = false;
     int repeat = 1; // transforms of the loaded picture, each into a new destination
+    SimdLevel simd = DetectedSimdLevel(); // asked for; the engines cap it at the detected one
 };
 
 // A finite number from text; false when the text is not one.
@@ -57,6 +61,16 @@ bool toInteger(const QString &text, int low, int high, int &value)
     bool ok = false;
     value = text.toInt(&ok);
     return ok && value >= low && value <= high;
+}
+
+bool toSimdLevel(const QString &text, SimdLevel &level)
+{
+    for (SimdLevel candidate : {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512})
+        if (text == QLatin1String(SimdLevelName(candidate))) {
+            level = candidate;
+            return true;
+        }
+    return false;
 }
 
 // 0x00BBGGRR from "RRGGBB".
@@ -129,6 +143,9 @@ QString parseValue(TransformOptions &o, const QString &option, const QString &va
                                                         : QStringLiteral("--jpeg-quality takes an integer from 1 to 100");
     if (option == "--repeat")
         return toInteger(value, 1, 1000, o.repeat) ? QString() : QStringLiteral("--repeat takes an integer from 1 to 1000");
+    if (option == "--simd")
+        return toSimdLevel(value, o.simd) ? QString()
+                                          : QStringLiteral("--simd takes scalar, sse2, avx2 or avx512");
     if (option == "--png-compression")
         return toInteger(value, 0, 9, o.pngCompression)
                    ? QString()
@@ -247,6 +264,7 @@ int runTransform(const QStringList &args)
     const QString problem = parseTransform(args, o);
     if (!problem.isEmpty())
         return usageError(problem);
+    ForceSimdLevel(o.simd);
     StartEngineThreads(); // while the picture loads, as the viewer does at start
     TNEImageTransformer transformer;
     QImage picture, target;
@@ -276,6 +294,8 @@ int runTransform(const QStringList &args)
         reportFileError(stage, QStringLiteral("Out of memory"));
         return 1;
     }
+    if (o.time)
+        std::fprintf(stderr, "simd=%s\n", SimdLevelName(ActiveSimdLevel()));
     if (o.time && o.repeat > 1)
         std::fprintf(stderr, "load_ms=%.3f transform_ms=%.3f save_ms=%.3f first_transform_ms=%.3f\n", t.load,
                      t.transform, t.save, t.firstTransform);

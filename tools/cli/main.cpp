@@ -13,6 +13,7 @@ const char *kUsage =
     "  transform SRC DST [--fit WxH | --width W | --zoom Z] [--angle DEG] [--clip] [--flip]\n"
     "            [--quality high|fast] [--locus L] [--radius R] [--back RRGGBB]\n"
     "            [--jpeg-quality Q] [--png-compression C] [--time] [--repeat N]\n"
+    "            [--simd scalar|sse2|avx2|avx512]\n"
     "  info FILE...\n"
     "  list FOLDER [--sort N] [--meta]\n";
 
