@@ -47,12 +47,17 @@ void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, i
     }
 }
 
-// Clamps to 0..255 (NaN to 0: max returns its second operand then) and rounds half to even
-// (the default rounding mode of the conversion), as StorePixel does; writes exactly 3 bytes.
+// Clamps to 0..255 (NaN to 0: max returns its second operand then); the conversion then
+// rounds half to even (its default rounding mode), as StorePixel does.
+inline __m128i clampToInts(__m256d sum)
+{
+    return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(sum, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
+}
+
+// Lanes 0-2 (blue, green, red) of one pixel's sums; writes exactly 3 bytes.
 inline void store3(__m256d sum, uint8_t *out)
 {
-    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(sum, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
-    const __m128i ints = _mm256_cvtpd_epi32(clamped);
+    const __m128i ints = clampToInts(sum);
     const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(ints, ints), _mm_setzero_si128());
     const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
     out[0] = static_cast<uint8_t>(packed);
@@ -60,29 +65,51 @@ inline void store3(__m256d sum, uint8_t *out)
     out[2] = static_cast<uint8_t>(packed >> 16);
 }
 
+// Four pixels' sums as 12 bytes (the fourth lane of each dropped); writes exactly 12 bytes.
+inline void store12(__m256d s0, __m256d s1, __m256d s2, __m256d s3, uint8_t *out)
+{
+    const __m128i lo = _mm_packus_epi32(clampToInts(s0), clampToInts(s1));
+    const __m128i hi = _mm_packus_epi32(clampToInts(s2), clampToInts(s3));
+    const __m128i bytes = _mm_shuffle_epi8(_mm_packus_epi16(lo, hi),
+                                           _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
+    const int tail = _mm_extract_epi32(bytes, 2);
+    std::memcpy(out + 8, &tail, 4);
+}
+
+inline __m256d tap(const double *line, const int32_t *offsets, const double *weights, int k)
+{
+    return _mm256_mul_pd(_mm256_broadcast_sd(weights + k), _mm256_loadu_pd(line + offsets[k]));
+}
+
+// Four pixels at a time: four independent sums keep the adder busy while each waits for its
+// previous addition (one pixel's sum is a chain of dependent additions).
 void horizontalAvx2(const double *line, const int32_t *offsets, const double *weights, int taps,
                     int width, uint8_t *out)
 {
+    const std::size_t t = std::size_t(taps);
     int x = 0;
-    for (; x + 2 <= width; x += 2) {
-        const int32_t *o1 = offsets + taps;
-        const double *w1 = weights + taps;
-        __m256d s0 = _mm256_setzero_pd(), s1 = s0;
+    for (; x + 4 <= width; x += 4) {
+        __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
         for (int k = 0; k < taps; ++k) {
-            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_broadcast_sd(weights + k), _mm256_loadu_pd(line + offsets[k])));
-            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_broadcast_sd(w1 + k), _mm256_loadu_pd(line + o1[k])));
+            s0 = _mm256_add_pd(s0, tap(line, offsets, weights, k));
+            s1 = _mm256_add_pd(s1, tap(line, offsets + t, weights + t, k));
+            s2 = _mm256_add_pd(s2, tap(line, offsets + 2 * t, weights + 2 * t, k));
+            s3 = _mm256_add_pd(s3, tap(line, offsets + 3 * t, weights + 3 * t, k));
         }
-        store3(s0, out);
-        store3(s1, out + 3);
-        offsets += 2 * taps;
-        weights += 2 * taps;
-        out += 6;
+        store12(s0, s1, s2, s3, out);
+        offsets += 4 * t;
+        weights += 4 * t;
+        out += 12;
     }
-    if (x < width) {
+    for (; x < width; ++x) {
         __m256d s = _mm256_setzero_pd();
         for (int k = 0; k < taps; ++k)
-            s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_broadcast_sd(weights + k), _mm256_loadu_pd(line + offsets[k])));
+            s = _mm256_add_pd(s, tap(line, offsets, weights, k));
         store3(s, out);
+        offsets += t;
+        weights += t;
+        out += 3;
     }
 }
 

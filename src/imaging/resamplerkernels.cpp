@@ -4,6 +4,8 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
+
 namespace {
 
 void verticalScalar(const uint8_t *const *rows, const double *weights, int taps, int count, double *out)
@@ -73,18 +75,45 @@ void verticalSse2(const uint8_t *const *rows, const double *weights, int taps, i
     }
 }
 
+// The sums of one pixel: blue and green in bg, red in the low lane of r.
+struct Sse2Sums {
+    __m128d bg = _mm_setzero_pd(), r = _mm_setzero_pd();
+
+    void add(const double *line, int32_t offset, double weight)
+    {
+        const __m128d w = _mm_set1_pd(weight);
+        const double *p = line + offset;
+        bg = _mm_add_pd(bg, _mm_mul_pd(w, _mm_loadu_pd(p)));
+        r = _mm_add_sd(r, _mm_mul_sd(w, _mm_load_sd(p + 2)));
+    }
+
+    void store(uint8_t *out) const
+    {
+        StorePixel(_mm_cvtsd_f64(r), _mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)), _mm_cvtsd_f64(bg), out);
+    }
+};
+
+// Two pixels at a time, so that one pixel's additions overlap the other's wait for its
+// previous sum.
 void horizontalSse2(const double *line, const int32_t *offsets, const double *weights, int taps,
                     int width, uint8_t *out)
 {
-    for (int x = 0; x < width; ++x, offsets += taps, weights += taps, out += 3) {
-        __m128d bg = _mm_setzero_pd(), r = _mm_setzero_pd();
+    const std::size_t t = std::size_t(taps);
+    int x = 0;
+    for (; x + 2 <= width; x += 2, offsets += 2 * t, weights += 2 * t, out += 6) {
+        Sse2Sums a, b;
         for (int k = 0; k < taps; ++k) {
-            const __m128d w = _mm_set1_pd(weights[k]);
-            const double *p = line + offsets[k];
-            bg = _mm_add_pd(bg, _mm_mul_pd(w, _mm_loadu_pd(p)));
-            r = _mm_add_sd(r, _mm_mul_sd(w, _mm_load_sd(p + 2)));
+            a.add(line, offsets[k], weights[k]);
+            b.add(line, offsets[t + k], weights[t + k]);
         }
-        StorePixel(_mm_cvtsd_f64(r), _mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)), _mm_cvtsd_f64(bg), out);
+        a.store(out);
+        b.store(out + 3);
+    }
+    if (x < width) {
+        Sse2Sums a;
+        for (int k = 0; k < taps; ++k)
+            a.add(line, offsets[k], weights[k]);
+        a.store(out);
     }
 }
 
