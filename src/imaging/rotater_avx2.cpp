@@ -7,42 +7,88 @@
 #include "imaging/rotatersine.h"
 
 #include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace {
 
-inline __m256d fastSin(__m256d x)
+inline void sinPoly2(const __m256d r[2], const __m256d s[2], __m256d out[2])
 {
     using namespace rotatersine;
-    const __m256d q = _mm256_round_pd(_mm256_mul_pd(x, _mm256_set1_pd(TwoOverPi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    __m256d r = _mm256_sub_pd(x, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiA)));
-    r = _mm256_sub_pd(r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiB)));
-    r = _mm256_sub_pd(r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiC)));
-    r = _mm256_sub_pd(r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiD)));
-    const __m256d s = _mm256_mul_pd(r, r);
-    __m256d ps = _mm256_set1_pd(SinCoeff[0]);
+    __m256d ps[2] = {_mm256_set1_pd(SinCoeff[0]), _mm256_set1_pd(SinCoeff[0])};
     for (int i = 1; i < SinCount; ++i)
-        ps = _mm256_add_pd(_mm256_mul_pd(ps, s), _mm256_set1_pd(SinCoeff[i]));
-    __m256d pc = _mm256_set1_pd(CosCoeff[0]);
+        for (int j = 0; j < 2; ++j)
+            ps[j] = _mm256_add_pd(_mm256_mul_pd(ps[j], s[j]), _mm256_set1_pd(SinCoeff[i]));
+    for (int j = 0; j < 2; ++j)
+        out[j] = _mm256_add_pd(r[j], _mm256_mul_pd(_mm256_mul_pd(r[j], s[j]), ps[j]));
+}
+
+inline void cosPoly2(const __m256d s[2], __m256d out[2])
+{
+    using namespace rotatersine;
+    __m256d pc[2] = {_mm256_set1_pd(CosCoeff[0]), _mm256_set1_pd(CosCoeff[0])};
     for (int i = 1; i < CosCount; ++i)
-        pc = _mm256_add_pd(_mm256_mul_pd(pc, s), _mm256_set1_pd(CosCoeff[i]));
-    const __m256d sine = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, s), ps));
-    const __m256d cosine = _mm256_add_pd(_mm256_set1_pd(1.0),
-                                      _mm256_add_pd(_mm256_mul_pd(s, _mm256_set1_pd(-0.5)), _mm256_mul_pd(_mm256_mul_pd(s, s), pc)));
-    // q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits: bit 0 picks
-    // the cosine, bit 1 the sign.
-    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
-    const __m256d odd = _mm256_castsi256_pd(_mm256_slli_epi64(bits, 63));
-    const __m256d result = _mm256_blendv_pd(sine, cosine, odd);
-    const __m256d sign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(bits, 1), 63));
-    return _mm256_xor_pd(result, sign);
+        for (int j = 0; j < 2; ++j)
+            pc[j] = _mm256_add_pd(_mm256_mul_pd(pc[j], s[j]), _mm256_set1_pd(CosCoeff[i]));
+    for (int j = 0; j < 2; ++j)
+        out[j] = _mm256_add_pd(_mm256_set1_pd(1.0), _mm256_add_pd(_mm256_mul_pd(s[j], _mm256_set1_pd(-0.5)),
+                                                                  _mm256_mul_pd(_mm256_mul_pd(s[j], s[j]), pc[j])));
+}
+
+// The fast sine of two vectors at once: their steps interleave, so the processor always
+// has independent work while one step waits for the previous one of the same vector.
+inline void fastSin2(const __m256d x[2], __m256d out[2])
+{
+    using namespace rotatersine;
+    __m256d r[2], s[2], odd[2], sign[2];
+    int oddLanes[2];
+    for (int j = 0; j < 2; ++j) {
+        const __m256d q = _mm256_round_pd(_mm256_mul_pd(x[j], _mm256_set1_pd(TwoOverPi)),
+                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        r[j] = _mm256_sub_pd(x[j], _mm256_mul_pd(q, _mm256_set1_pd(HalfPiA)));
+        r[j] = _mm256_sub_pd(r[j], _mm256_mul_pd(q, _mm256_set1_pd(HalfPiB)));
+        r[j] = _mm256_sub_pd(r[j], _mm256_mul_pd(q, _mm256_set1_pd(HalfPiC)));
+        r[j] = _mm256_sub_pd(r[j], _mm256_mul_pd(q, _mm256_set1_pd(HalfPiD)));
+        s[j] = _mm256_mul_pd(r[j], r[j]);
+        // q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits: bit 0
+        // picks the cosine, bit 1 the sign.
+        const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
+        odd[j] = _mm256_castsi256_pd(_mm256_slli_epi64(bits, 63));
+        oddLanes[j] = _mm256_movemask_pd(odd[j]);
+        sign[j] = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(bits, 1), 63));
+    }
+    // The arguments of one pixel's window differ by whole units, so their q mostly share
+    // bit 0: a polynomial no lane needs is skipped (each lane's bits are the same either way).
+    __m256d sine[2] = {}, cosine[2] = {};
+    if (oddLanes[0] != 0xF || oddLanes[1] != 0xF)
+        sinPoly2(r, s, sine);
+    if (oddLanes[0] != 0 || oddLanes[1] != 0)
+        cosPoly2(s, cosine);
+    for (int j = 0; j < 2; ++j) {
+        const __m256d result = oddLanes[j] == 0     ? sine[j]
+                               : oddLanes[j] == 0xF ? cosine[j]
+                                                    : _mm256_blendv_pd(sine[j], cosine[j], odd[j]);
+        out[j] = _mm256_xor_pd(result, sign[j]);
+    }
+}
+
+// The four bytes of a word (lowest first) as doubles: each byte v placed in the mantissa of
+// 2^52 gives 2^52 + v exactly, and subtracting 2^52 leaves v (fewer steps here than the
+// integer conversion).
+inline __m256d toDoubles(uint32_t bytes)
+{
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
+    const __m256i bits = _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), magic);
+    return _mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_castsi256_pd(magic));
 }
 
 inline __m256d load4(const uint8_t *p)
 {
-    int32_t bytes;
+    uint32_t bytes;
     std::memcpy(&bytes, p, 4);
-    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+    return toDoubles(bytes);
 }
 
 struct Avx2Ops {
@@ -60,27 +106,33 @@ struct Avx2Ops {
         _mm256_storeu_pd(args + 4, hi);
     }
 
+    // Eight kernel values per step, as two vectors whose steps interleave.
     static void weights(const double *args, int n, double locus, bool exactSine, double *w)
     {
-        alignas(32) double sines[4];
-        for (int i = 0; i < n; i += 4) { // args and w have room past n
-            const __m256d a = _mm256_loadu_pd(args + i);
-            const __m256d pa = _mm256_mul_pd(_mm256_set1_pd(std::numbers::pi), a);
-            __m256d sine;
+        alignas(32) double sines[8];
+        for (int i = 0; i < n; i += 8) { // args and w have room past n
+            const __m256d a[2] = {_mm256_loadu_pd(args + i), _mm256_loadu_pd(args + i + 4)};
+            const __m256d pa[2] = {_mm256_mul_pd(_mm256_set1_pd(std::numbers::pi), a[0]),
+                                   _mm256_mul_pd(_mm256_set1_pd(std::numbers::pi), a[1])};
+            __m256d sine[2];
             if (exactSine) {
-                _mm256_store_pd(sines, pa);
+                _mm256_store_pd(sines, pa[0]);
+                _mm256_store_pd(sines + 4, pa[1]);
                 for (double &v : sines)
                     v = std::sin(v);
-                sine = _mm256_load_pd(sines);
+                sine[0] = _mm256_load_pd(sines);
+                sine[1] = _mm256_load_pd(sines + 4);
             } else {
-                sine = fastSin(pa);
+                fastSin2(pa, sine);
             }
-            const __m256d zero = _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ);
-            const __m256d sinc = _mm256_blendv_pd(_mm256_div_pd(sine, pa), _mm256_set1_pd(1.0), zero);
-            const __m256d u = locus == 1.0 ? a : _mm256_div_pd(a, _mm256_set1_pd(locus)); // a / 1 is a
-            const __m256d lorentz = _mm256_div_pd(_mm256_set1_pd(1.0),
-                                                  _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_set1_pd(1.0)));
-            _mm256_storeu_pd(w + i, _mm256_mul_pd(sinc, lorentz));
+            for (int j = 0; j < 2; ++j) {
+                const __m256d zero = _mm256_cmp_pd(a[j], _mm256_setzero_pd(), _CMP_EQ_OQ);
+                const __m256d sinc = _mm256_blendv_pd(_mm256_div_pd(sine[j], pa[j]), _mm256_set1_pd(1.0), zero);
+                const __m256d u = locus == 1.0 ? a[j] : _mm256_div_pd(a[j], _mm256_set1_pd(locus)); // a / 1 is a
+                const __m256d lorentz = _mm256_div_pd(_mm256_set1_pd(1.0),
+                                                      _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_set1_pd(1.0)));
+                _mm256_storeu_pd(w + i + 4 * j, _mm256_mul_pd(sinc, lorentz));
+            }
         }
     }
 
@@ -93,6 +145,39 @@ struct Avx2Ops {
             _mm256_storeu_pd(w + i, _mm256_div_pd(_mm256_loadu_pd(w + i), divisor));
         for (; i < n; ++i)
             w[i] /= sum;
+    }
+
+    // The usual window of seven or eight columns (at most 8 rows, every column inside the
+    // source): the column sums of all 21 or 24 values in one pass over the rows, six
+    // independent sums. The same operations as columnSums, lane by lane. Narrower windows are
+    // left to the general loop.
+    static bool window8(const uint8_t *const *rows, const double *rowWeights, int nRows, int nCols, double *sums)
+    {
+        if (nCols < 7)
+            return false;
+        // Bytes 20 .. 23 of a row: with seven columns only byte 20 is in the window, read as
+        // the last of bytes 17 .. 20 and shifted down (the three lanes above it are unused).
+        const int count = 3 * nCols, lastAt = count - 4, lastShift = 8 * (24 - count);
+        __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0;
+        for (int t = 0; t < nRows; ++t) {
+            const __m256d w = _mm256_broadcast_sd(rowWeights + t);
+            const uint8_t *p = rows[t];
+            uint32_t last;
+            std::memcpy(&last, p + lastAt, 4);
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(w, load4(p)));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(w, load4(p + 4)));
+            a2 = _mm256_add_pd(a2, _mm256_mul_pd(w, load4(p + 8)));
+            a3 = _mm256_add_pd(a3, _mm256_mul_pd(w, load4(p + 12)));
+            a4 = _mm256_add_pd(a4, _mm256_mul_pd(w, load4(p + 16)));
+            a5 = _mm256_add_pd(a5, _mm256_mul_pd(w, toDoubles(last >> lastShift)));
+        }
+        _mm256_storeu_pd(sums, a0);
+        _mm256_storeu_pd(sums + 4, a1);
+        _mm256_storeu_pd(sums + 8, a2);
+        _mm256_storeu_pd(sums + 12, a3);
+        _mm256_storeu_pd(sums + 16, a4);
+        _mm256_storeu_pd(sums + 20, a5);
+        return true;
     }
 
     static void columnSums(const uint8_t *const *rows, const double *w, int nRows, int count, double *sums)

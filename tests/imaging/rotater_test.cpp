@@ -45,6 +45,9 @@ const RotateCase rotateCases[] = {
     // A picture smaller than its destination: whole rows and long runs of columns miss it.
     {"picture-in-margins", 40, 30, 130, 110, 20.0, 45, 40, 0, 1.0, 3, 0x123456},
     {"quarter-in-margins", 40, 30, 90, 80, 90.0, 30, 40, 0, 1.0, 3, 0x123456},
+    // Windows of seven and eight columns whose every weight counts (a window of seven at
+    // radius 3 only arises on whole positions, where its end weights are nearly zero).
+    {"radius-2-mild-reduce", 64, 48, 53, 46, 17.5, 0, 0, 0, 1.0, 2, 0xFFFFFF},
 };
 
 std::string caseName(const ::testing::TestParamInfo<RotateCase> &info)
