@@ -1,48 +1,58 @@
-// The fast sizer's row kernel with AVX2: eight output pixels per step in two halves of four
-// doubles; a 4-byte gather per neighbour fetches one pixel's three channels. The arithmetic
-// is that of QuickSizeColumns lane by lane (no fused multiply-add), so the bytes are
-// identical.
+// The fast sizer's row kernel with AVX2: four output pixels per step. Each pixel's pair of
+// neighbour columns is read as the 8 bytes that end with the pair's last byte (two plain
+// loads per pixel and row instead of gathers), and a byte shuffle moves each channel value
+// into the mantissa of 2^52, so that one subtraction makes it a double. The arithmetic is
+// that of QuickSizeColumns lane by lane (same products, same order of additions, no fused
+// multiply-add), so the bytes are identical.
 #include "imaging/quicksizer_plan.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
-// Channel value at byte Shift / 8 of each gathered 4-byte group: lanes 0-3 and 4-7 as doubles.
-template <int Shift>
-inline void field(__m256i v, __m256d &lo, __m256d &hi)
+// The 8 bytes before each of four pixels' pairs (two before the pair, inside the row from
+// vectorStart on): pixels a, b in the low half, c, d in the high half.
+inline __m256i load4Pairs(const uint8_t *row, const int32_t *bytes)
 {
-    __m256i c = _mm256_srli_epi32(v, Shift);
-    if constexpr (Shift < 24)
-        c = _mm256_and_si256(c, _mm256_set1_epi32(0xFF));
-    lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(c));
-    hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(c, 1));
+    // movq, then movhpd (which, like movq, takes any address) for the second pixel.
+    const auto pair = [row, bytes](int i) {
+        const uint8_t *p = row + bytes[i] - 2;
+        return _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p))),
+                            reinterpret_cast<const double *>(row + bytes[i + 1] - 2));
+    };
+    return _mm256_castpd_si256(_mm256_insertf128_pd(_mm256_castpd128_pd256(pair(0)), pair(2), 1));
+}
+
+// Byte Field (2 .. 7: blue, green, red of the left column, then of the right one) of each
+// pixel's 8 bytes as a double: the byte lands in the lowest byte of an otherwise clear
+// 64-bit lane, 2^52 is added bitwise, and subtracting 2^52 leaves the byte's value exactly.
+template <int Field>
+inline __m256d field(__m256i pairs)
+{
+    const __m256i pick = _mm256_setr_epi8(Field, -1, -1, -1, -1, -1, -1, -1, 8 + Field, -1, -1, -1, -1, -1, -1, -1,
+                                          Field, -1, -1, -1, -1, -1, -1, -1, 8 + Field, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
+    const __m256i bits = _mm256_or_si256(_mm256_shuffle_epi8(pairs, pick), magic);
+    return _mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_castsi256_pd(magic));
 }
 
 struct Weights {
     __m256d a00, a01, a10, a11;
 };
 
-inline __m256d blend4(const Weights &w, __m256d v00, __m256d v01, __m256d v10, __m256d v11)
+// One channel (Field: its byte in the left column) of four pixels, added in the order of
+// QuickSizeColumns.
+template <int Field>
+inline __m256d channel(__m256i top, __m256i bottom, const Weights &w)
 {
-    __m256d sum = _mm256_mul_pd(w.a00, v00);
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a01, v01));
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a10, v10));
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a11, v11));
+    __m256d sum = _mm256_mul_pd(w.a00, field<Field>(top));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a01, field<Field + BytesPerPixel>(top)));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a10, field<Field>(bottom)));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a11, field<Field + BytesPerPixel>(bottom)));
     return sum;
-}
-
-// One channel (byte Shift / 8 of the gathered groups) of eight pixels.
-template <int Shift>
-inline void channel(const __m256i g[4], const Weights &lo, const Weights &hi, __m256d &sumLo, __m256d &sumHi)
-{
-    __m256d l[4], h[4];
-    for (int n = 0; n < 4; ++n)
-        field<Shift>(g[n], l[n], h[n]);
-    sumLo = blend4(lo, l[0], l[1], l[2], l[3]);
-    sumHi = blend4(hi, h[0], h[1], h[2], h[3]);
 }
 
 // StoreChannel on four lanes: clamp to 0..255 (NaN to 0), round to nearest, ties to even.
@@ -64,12 +74,6 @@ inline void storePixels(uint8_t *out, __m256d blue, __m256d green, __m256d red)
     __builtin_memcpy(out + 8, &tail, 4);
 }
 
-Weights weights(__m256d r0, __m256d r1, const double *w0, const double *w1)
-{
-    const __m256d c0 = _mm256_loadu_pd(w0), c1 = _mm256_loadu_pd(w1);
-    return {_mm256_mul_pd(r0, c0), _mm256_mul_pd(r0, c1), _mm256_mul_pd(r1, c0), _mm256_mul_pd(r1, c1)};
-}
-
 } // namespace
 
 void QuickSizeRowAvx2(const QuickSizerPlan &plan, int y, uint8_t *out)
@@ -77,37 +81,24 @@ void QuickSizeRowAvx2(const QuickSizerPlan &plan, int y, uint8_t *out)
     const int width = plan.dstWidth;
     int x = plan.vectorStart;
     QuickSizeColumns(plan, y, out, 0, x);
-    const int *p0 = reinterpret_cast<const int *>(plan.src.row(plan.row0[size_t(y)]));
-    const int *p1 = reinterpret_cast<const int *>(plan.src.row(plan.row1[size_t(y)]));
+    const uint8_t *p0 = plan.src.row(plan.row0[size_t(y)]);
+    const uint8_t *p1 = plan.src.row(plan.row1[size_t(y)]);
     const __m256d r0 = _mm256_set1_pd(plan.rowW0[size_t(y)]);
     const __m256d r1 = _mm256_set1_pd(plan.rowW1[size_t(y)]);
-    // Each neighbour is read as the 4 bytes that end with its red byte (one byte before the
-    // pixel, inside the row from vectorStart on): blue, green, red are bytes 1, 2, 3.
-    const __m256i left = _mm256_set1_epi32(-1), right = _mm256_set1_epi32(BytesPerPixel - 1);
     // The source rows of a later output row are fetched into the cache while this one is
     // computed (see the AVX-512 kernel).
     const size_t ahead = std::min(size_t(y) + 2, plan.row0.size() - 1);
     const uint8_t *next0 = plan.src.row(plan.row0[ahead]);
     const uint8_t *next1 = plan.src.row(plan.row1[ahead]);
-    for (; x + 8 <= width; x += 8) {
-        const int32_t first = plan.colByte[size_t(x)], last = plan.colByte[size_t(x) + 7];
-        _mm_prefetch(reinterpret_cast<const char *>(next0 + first), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(next0 + last), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(next1 + first), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(next1 + last), _MM_HINT_T0);
-        const __m256i col = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plan.colByte.data() + x));
-        const __m256i o0 = _mm256_add_epi32(col, left), o1 = _mm256_add_epi32(col, right);
-        const __m256i g[4] = {_mm256_i32gather_epi32(p0, o0, 1), _mm256_i32gather_epi32(p0, o1, 1),
-                              _mm256_i32gather_epi32(p1, o0, 1), _mm256_i32gather_epi32(p1, o1, 1)};
-        const Weights lo = weights(r0, r1, plan.colW0.data() + x, plan.colW1.data() + x);
-        const Weights hi = weights(r0, r1, plan.colW0.data() + x + 4, plan.colW1.data() + x + 4);
-        __m256d blue[2], green[2], red[2];
-        channel<8>(g, lo, hi, blue[0], blue[1]);
-        channel<16>(g, lo, hi, green[0], green[1]);
-        channel<24>(g, lo, hi, red[0], red[1]);
-        uint8_t *o = out + size_t(x) * BytesPerPixel;
-        storePixels(o, blue[0], green[0], red[0]);
-        storePixels(o + 4 * BytesPerPixel, blue[1], green[1], red[1]);
+    for (; x + 4 <= width; x += 4) {
+        const int32_t *bytes = plan.colByte.data() + x;
+        _mm_prefetch(reinterpret_cast<const char *>(next0 + bytes[0]), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(next1 + bytes[0]), _MM_HINT_T0);
+        const __m256i top = load4Pairs(p0, bytes), bottom = load4Pairs(p1, bytes);
+        const __m256d c0 = _mm256_loadu_pd(plan.colW0.data() + x), c1 = _mm256_loadu_pd(plan.colW1.data() + x);
+        const Weights w{_mm256_mul_pd(r0, c0), _mm256_mul_pd(r0, c1), _mm256_mul_pd(r1, c0), _mm256_mul_pd(r1, c1)};
+        storePixels(out + size_t(x) * BytesPerPixel, channel<2>(top, bottom, w), channel<3>(top, bottom, w),
+                    channel<4>(top, bottom, w));
     }
     QuickSizeColumns(plan, y, out, x, width);
 }
