@@ -4,34 +4,55 @@
 #include "imaging/resamplerkernels.h"
 
 #include <immintrin.h>
+
 #include <cstring>
 
 namespace {
 
+// Four bytes as doubles: each byte v placed in the mantissa of 2^52 gives 2^52 + v exactly,
+// and subtracting 2^52 leaves v (fewer steps than the integer conversion).
 inline __m256d load4(const uint8_t *p)
 {
     int32_t bytes;
     std::memcpy(&bytes, p, 4);
-    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
+    const __m256i bits = _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(bytes)), magic);
+    return _mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_castsi256_pd(magic));
 }
 
-void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, int count, double *out)
+// Sixteen values of one source row times one weight, added to four sums.
+inline void add16(__m256d sums[4], double weight, const uint8_t *p)
 {
-    int v = 0;
+    const __m256d w = _mm256_set1_pd(weight);
+    for (int g = 0; g < 4; ++g)
+        sums[g] = _mm256_add_pd(sums[g], _mm256_mul_pd(w, load4(p + 4 * g)));
+}
+
+// The same sixteen values added to the sums of two output rows, converted once.
+inline void add16Twice(__m256d a[4], double wa, __m256d b[4], double wb, const uint8_t *p)
+{
+    const __m256d va = _mm256_set1_pd(wa), vb = _mm256_set1_pd(wb);
+    for (int g = 0; g < 4; ++g) {
+        const __m256d x = load4(p + 4 * g);
+        a[g] = _mm256_add_pd(a[g], _mm256_mul_pd(va, x));
+        b[g] = _mm256_add_pd(b[g], _mm256_mul_pd(vb, x));
+    }
+}
+
+inline void store16(double *out, const __m256d sums[4])
+{
+    for (int g = 0; g < 4; ++g)
+        _mm256_storeu_pd(out + 4 * g, sums[g]);
+}
+
+// Values v .. count - 1 of the vertical pass.
+void verticalFrom(const uint8_t *const *rows, const double *weights, int taps, int v, int count, double *out)
+{
     for (; v + 16 <= count; v += 16) {
-        __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
-        for (int k = 0; k < taps; ++k) {
-            const __m256d w = _mm256_broadcast_sd(weights + k);
-            const uint8_t *p = rows[k] + v;
-            a0 = _mm256_add_pd(a0, _mm256_mul_pd(w, load4(p)));
-            a1 = _mm256_add_pd(a1, _mm256_mul_pd(w, load4(p + 4)));
-            a2 = _mm256_add_pd(a2, _mm256_mul_pd(w, load4(p + 8)));
-            a3 = _mm256_add_pd(a3, _mm256_mul_pd(w, load4(p + 12)));
-        }
-        _mm256_storeu_pd(out + v, a0);
-        _mm256_storeu_pd(out + v + 4, a1);
-        _mm256_storeu_pd(out + v + 8, a2);
-        _mm256_storeu_pd(out + v + 12, a3);
+        __m256d sums[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+        for (int k = 0; k < taps; ++k)
+            add16(sums, weights[k], rows[k] + v);
+        store16(out + v, sums);
     }
     for (; v + 4 <= count; v += 4) {
         __m256d a = _mm256_setzero_pd();
@@ -45,6 +66,36 @@ void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, i
             sum += weights[k] * double(rows[k][v]);
         out[v] = sum;
     }
+}
+
+void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, int count, double *out)
+{
+    verticalFrom(rows, weights, taps, 0, count, out);
+}
+
+// Two output rows per pass over the source rows: the rows only the first one reads, those
+// both read (each value converted once for the two), those only the second one reads. Each
+// row's sums get their products in its own tap order, as in verticalAvx2.
+void verticalPairAvx2(const TapPair &t, int count, double *out0, double *out1)
+{
+    const int f0 = t.first[0], f1 = t.first[1];
+    const int e0 = f0 + t.count[0], e1 = f1 + t.count[1];
+    const double *w0 = t.weights[0] - f0, *w1 = t.weights[1] - f1; // indexed by source entry
+    int v = 0;
+    for (; v + 16 <= count; v += 16) {
+        __m256d a[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+        __m256d b[4] = {a[0], a[1], a[2], a[3]};
+        for (int e = f0; e < f1; ++e)
+            add16(a, w0[e], t.rows[e] + v);
+        for (int e = f1; e < e0; ++e)
+            add16Twice(a, w0[e], b, w1[e], t.rows[e] + v);
+        for (int e = e0; e < e1; ++e)
+            add16(b, w1[e], t.rows[e] + v);
+        store16(out0 + v, a);
+        store16(out1 + v, b);
+    }
+    verticalFrom(t.rows + f0, t.weights[0], t.count[0], v, count, out0);
+    verticalFrom(t.rows + f1, t.weights[1], t.count[1], v, count, out1);
 }
 
 // Clamps to 0..255 (NaN to 0: max returns its second operand then); the conversion then
@@ -113,7 +164,7 @@ void horizontalAvx2(const double *line, const int32_t *offsets, const double *we
     }
 }
 
-const SizerKernelSet avx2Kernels{verticalAvx2, horizontalAvx2};
+const SizerKernelSet avx2Kernels{verticalAvx2, horizontalAvx2, verticalPairAvx2};
 
 } // namespace
 

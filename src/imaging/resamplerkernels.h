@@ -7,6 +7,17 @@
 
 #include <cstdint>
 
+// The vertical taps of two consecutive output rows over one list of source rows: output row r
+// (0 or 1) adds, in order k = 0 .. count[r] - 1, weights[r][k] times the values of source row
+// rows[first[r] + k]. Row 1's taps start no earlier and end no earlier than row 0's, so the
+// rows both read are converted once for the two.
+struct TapPair {
+    const uint8_t *const *rows;
+    int first[2];
+    int count[2];
+    const double *weights[2];
+};
+
 struct SizerKernelSet {
     // out[v] = sum over k of weights[k] * rows[k][v], for v in 0 .. count - 1.
     void (*vertical)(const uint8_t *const *rows, const double *weights, int taps, int count, double *out);
@@ -16,6 +27,9 @@ struct SizerKernelSet {
     // offsets are source index x 3.
     void (*horizontal)(const double *line, const int32_t *offsets, const double *weights, int taps,
                        int width, uint8_t *out);
+    // vertical for the two rows of taps at once, into out0 and out1 (null where the set has
+    // no such loop).
+    void (*verticalPair)(const TapPair &taps, int count, double *out0, double *out1);
 };
 
 const SizerKernelSet &SizerKernelsScalar();

@@ -28,9 +28,10 @@ long long RowDriver::PixelsToCompute() const
     return static_cast<long long>(dst_.width) * (dst_.height - startRow_);
 }
 
-bool RowDriver::Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads)
+bool RowDriver::Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads, int rowGroup)
 {
     RowTask task;
+    task.rowGroup = rowGroup;
     task.dst = dst_;
     task.firstRow = startRow_;
     task.endRow = dst_.height;

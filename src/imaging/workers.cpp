@@ -272,6 +272,9 @@ private:
         return static_cast<int>(std::min<long long>(rows, task.endRow - task.firstRow));
     }
 
+    // count rounded up to whole row groups.
+    int wholeGroups(int count) const { return (count + group_ - 1) / group_ * group_; }
+
     uint8_t *slot(int row) const { return slotMemory_.data() + slotStride_ * std::size_t(row % slotRows_); }
 
     // The row just committed is in dst: tells the helpers its slot is free and runs the
@@ -305,10 +308,13 @@ private:
                 });
                 continue;
             }
-            // Guided: an eighth of what is left per thread, at most half the ring.
+            // Guided: an eighth of what is left per thread, at most half the ring, in whole
+            // row groups where the free slots allow.
             const int left = task_.endRow - next;
             count = std::clamp(left / (8 * threads_), 1, direct_ ? left : std::max(slotRows_ / 2, 1));
-            count = std::min({count, room, left});
+            count = std::min(wholeGroups(count), left);
+            if (count > room)
+                count = room >= group_ ? room / group_ * group_ : room;
             if (next_.value.compare_exchange_weak(next, next + count, std::memory_order_acq_rel))
                 return next;
         }
@@ -316,6 +322,7 @@ private:
 
     const RowTask &task_;
     const int threads_;
+    const int group_ = std::max(task_.rowGroup, 1);
     const bool direct_; // no callbacks: every thread writes its rows straight into dst
     const std::size_t rowBytes_;
     const std::size_t slotStride_;

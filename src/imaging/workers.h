@@ -35,6 +35,11 @@ struct RowTask {
     // nobody watches the rows: every thread then writes its rows straight into dst, in any
     // order, and the call returns when all are there.
     std::function<bool(int row)> afterRow;
+    // Rows are handed to a thread in runs of a multiple of this many (counted from firstRow;
+    // the last run may be shorter), for a task that computes that many rows together. Only a
+    // matter of speed: a run may still start or end inside a group when the ring is short of
+    // free slots.
+    int rowGroup = 1;
 };
 
 // Runs the task on the calling thread and up to threads - 1 idle helper threads (fewer when

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <memory>
@@ -155,6 +156,41 @@ TEST(RunRows, WithoutCallbacksEveryRowIsComputedOnceStraightIntoTheDestination)
                     ASSERT_EQ(record.computed[std::size_t(row)].load(), 1) << threads << " threads, row " << row;
                 }
             }
+        }
+    }
+}
+
+// A task that computes rows in groups: with callbacks every row still arrives once and in
+// order; without them (nothing limits a run there) each group, counted from the first row,
+// is computed by one thread, its rows one after the other.
+TEST(RunRows, RowGroupsGoToOneThreadInOrder)
+{
+    for (const int group : {2, 3}) {
+        for (const int threads : {2, 4}) {
+            SCOPED_TRACE(std::to_string(group) + " rows a group, " + std::to_string(threads) + " threads");
+            Canvas canvas(13, 901);
+            Record record;
+            RowTask task = makeTask(canvas, record, 7, -1);
+            task.rowGroup = group;
+            ASSERT_TRUE(RunRows(task, threads));
+            ASSERT_EQ(record.callbacks.size(), std::size_t(901 - 7));
+            for (std::size_t i = 0; i < record.callbacks.size(); ++i)
+                ASSERT_EQ(record.callbacks[i], 7 + int(i));
+
+            std::vector<int> thread(901, -1), order(901, -1), computed(std::size_t(threads), 0);
+            task.afterRow = nullptr;
+            const auto fill = task.compute;
+            task.compute = [&](int row, uint8_t *out, int t) {
+                thread[std::size_t(row)] = t;
+                order[std::size_t(row)] = computed[std::size_t(t)]++;
+                fill(row, out, t);
+            };
+            ASSERT_TRUE(RunRows(task, threads));
+            for (int first = 7; first < 901; first += group)
+                for (int row = first + 1; row < std::min(first + group, 901); ++row) {
+                    ASSERT_EQ(thread[std::size_t(row)], thread[std::size_t(first)]) << "row " << row;
+                    ASSERT_EQ(order[std::size_t(row)], order[std::size_t(first)] + row - first) << "row " << row;
+                }
         }
     }
 }
