@@ -73,6 +73,8 @@ void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, i
     verticalFrom(rows, weights, taps, 0, count, out);
 }
 
+constexpr int PrefetchAhead = 192; // bytes: three cache lines
+
 // Two output rows per pass over the source rows: the rows only the first one reads, those
 // both read (each value converted once for the two), those only the second one reads. Each
 // row's sums get their products in its own tap order, as in verticalAvx2.
@@ -85,12 +87,24 @@ void verticalPairAvx2(const TapPair &t, int count, double *out0, double *out1)
     for (; v + 16 <= count; v += 16) {
         __m256d a[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
         __m256d b[4] = {a[0], a[1], a[2], a[3]};
-        for (int e = f0; e < f1; ++e)
+        // Each pass reads 16 bytes from each of many source rows, more streams than the
+        // processor's prefetcher follows: each row's bytes a few passes ahead are asked for.
+        const bool lineStart = (v & 63) == 0;
+        for (int e = f0; e < f1; ++e) {
+            if (lineStart)
+                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead), _MM_HINT_T0);
             add16(a, w0[e], t.rows[e] + v);
-        for (int e = f1; e < e0; ++e)
+        }
+        for (int e = f1; e < e0; ++e) {
+            if (lineStart)
+                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead), _MM_HINT_T0);
             add16Twice(a, w0[e], b, w1[e], t.rows[e] + v);
-        for (int e = e0; e < e1; ++e)
+        }
+        for (int e = e0; e < e1; ++e) {
+            if (lineStart)
+                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead), _MM_HINT_T0);
             add16(b, w1[e], t.rows[e] + v);
+        }
         store16(out0 + v, a);
         store16(out1 + v, b);
     }
