@@ -128,7 +128,8 @@ void TMainForm::SaveCommand(QObject *)
     QImage bitmap = imageView_->SourceOf(model_->Folder(), attr);
     if (bitmap.isNull() && !IsEmptyImageAttr(attr)) {
         ShowCurrentImage();
-        bitmap = imageView_->SourceOf(model_->Folder(), attr);
+        // Still loading on the view's job: the dialog reads the file itself.
+        bitmap = imageView_->ReadSource(model_->Folder(), attr);
     }
     const TNESortOrder order = model_->SortOrder();
     TNEImageSaverDlg dialog(this);

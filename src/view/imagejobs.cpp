@@ -17,7 +17,10 @@ TNETransformImageThread::~TNETransformImageThread()
 
 void TNETransformImageThread::Execute()
 {
-    if (IsEmptyImageAttr(Attr) || !Source || Source->isNull() || !Destination || !HandBack || !Progress)
+    const bool loads = !LoadPath.isEmpty() && Loaded;
+    if (IsEmptyImageAttr(Attr) || !HandBack || !Progress)
+        return;
+    if (!loads && (!Source || Source->isNull() || !Destination))
         return;
     Done = false;
     if (IsCancelled())
@@ -26,12 +29,43 @@ void TNETransformImageThread::Execute()
     // so that preparing stops and the user learns why.
     std::exception_ptr error;
     try {
-        prepare();
+        if (loads && !load())
+            return;
+        if (Source && !Source->isNull() && Destination)
+            prepare();
     } catch (...) {
         error = std::current_exception();
     }
     if (error && !Done && !IsCancelled())
         Synchronize([this, error] { fail(error); });
+}
+
+// Loads the picture off the GUI thread, so that paging stays answered while a large file
+// decodes; a newer request cancels it at its next rows (the user's stop comes with the first
+// rows prepared: the progress protocol counts prepared rows only). A file that cannot be read comes as an
+// empty picture, which the view shows as such. True when the view wants it prepared.
+bool TNETransformImageThread::load()
+{
+    // A clip whose frame cannot be captured leaves the bitmap it is given as it was: a fresh one.
+    QImage loaded;
+    try {
+        transformer_.LoadImage(LoadPath, loaded, [this] { return IsCancelled(); });
+    } catch (const LoadCancelledError &) {
+        Done = true;
+        return false;
+    } catch (const std::exception &) {
+        loaded = QImage();
+    }
+    if (IsCancelled())
+        return false;
+    bool goOn = false;
+    Synchronize([&] {
+        if (!Done)
+            goOn = Loaded(*this, std::move(loaded));
+    });
+    if (!goOn)
+        Done = true;
+    return goOn && !IsCancelled();
 }
 
 void TNETransformImageThread::prepare()

@@ -1,6 +1,6 @@
 // The image view's three background jobs. TNETransformImageThread prepares the picture that is
-// to be shown now (whole, or the tiles of it that will be seen) and hands it back to the view
-// on the GUI thread; TNEPrefetchImageThread loads and prepares one other image into the view's
+// to be shown now (whole, or the tiles of it that will be seen), after loading it when it is
+// not loaded yet, and hands it back to the view on the GUI thread; TNEPrefetchImageThread loads and prepares one other image into the view's
 // prefetch record and hands nothing back; TNETileThread prepares the tiles of the shown picture
 // that scrolling needs, one at a time, asking the view for each. The view fills a job's fields
 // while it is idle, starts it, and reads what it wrote only after it is idle again (after
@@ -34,6 +34,12 @@ using HandBackEvent = Method<void(const QString &folder, const TNEImageAttr &att
 // The view's report of a preparation that raised: (the exception).
 using FailEvent = Method<void(std::exception_ptr error)>;
 
+// The view's step once the transform job has loaded its picture (empty when the file could not
+// be read): the view keeps the picture and fills in the job what to prepare of it. Answers
+// whether the job goes on to prepare it.
+class TNETransformImageThread;
+using LoadedEvent = Method<bool(TNETransformImageThread &job, QImage loaded)>;
+
 class TNETransformImageThread : public TNESimpleThread {
 public:
     TNETransformImageThread() = default;
@@ -51,6 +57,10 @@ public:
     TNERowProgressEvent Progress; // runs on the worker, and once on the GUI thread at the end
     TNESizeF RotatedSize;       // size of the rotated picture's bounding box
     const QImage *Source = nullptr; // not owned
+    // A picture that is not loaded yet: the job loads LoadPath first and hands it to Loaded,
+    // which sets Source and what to prepare (runs on the GUI thread).
+    QString LoadPath;
+    LoadedEvent Loaded;
     int StartRow = 0;           // rows before it are already computed in a whole Destination
     // Whole, or tiled with Tiles to prepare (those it holds already are kept). Not owned.
     PreparedPicture *Destination = nullptr;
@@ -61,6 +71,7 @@ protected:
     void Execute() override;
 
 private:
+    bool load();
     void prepare();
     void prepareTiles();
     void forward(int row, int rowCount, bool &stop);

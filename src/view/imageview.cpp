@@ -253,58 +253,96 @@ bool TNEImageView::showPrepared(const QString &folder, const TNEImageAttr &attr,
 
 void TNEImageView::showFromSource(const QString &folder, const TNEImageAttr &attr, bool loaded)
 {
-    if (!loaded) {
-        if (sameFile(folder, attr, shown_.folder, shown_.attr) && !shown_.source.isNull() &&
-            stillFresh(folder + attr.FileName, shown_.stamp)) {
-            work_.source = shown_.source;
-            work_.stamp = shown_.stamp;
-        } else {
-            loadWorkSource(folder, attr);
-        }
-        if (OnImageInfo)
-            OnImageInfo(attr, work_.source.width(), work_.source.height());
-    }
     work_.folder = folder;
     work_.attr = attr;
     work_.settings = currentSettings();
     work_.prepared = PreparedPicture();
+    if (!loaded) {
+        work_.source = QImage();
+        if (sameFile(folder, attr, shown_.folder, shown_.attr) && !shown_.source.isNull() &&
+            stillFresh(folder + attr.FileName, shown_.stamp)) {
+            work_.source = shown_.source;
+            work_.stamp = shown_.stamp;
+        } else if (!IsEmptyImageAttr(attr) && !takePreloaded(folder + attr.FileName)) {
+            startLoad(folder, attr);
+            return;
+        }
+        if (OnImageInfo)
+            OnImageInfo(attr, work_.source.width(), work_.source.height());
+    }
+    auto *job = transformManager_->AcquireAs<TNETransformImageThread>();
+    if (!job || !planTransform(*job))
+        return;
+    job->LoadPath.clear();
+    job->Loaded = {};
+    job->Start();
+}
+
+// The program's first picture, decoded since the program started: taken when it is the one
+// asked for (waiting for it only when it has not ended). A file that is missing leaves the
+// work source empty; nobody is told.
+bool TNEImageView::takePreloaded(const QString &path)
+{
+    work_.source = QImage();
+    // Taken before the read: a file that changes meanwhile is read again when next asked for.
+    work_.stamp = StampOfFile(path);
+    if (!work_.stamp.exists)
+        return true;
+    QImage fresh;
+    if (!TakePreloadedImage(path, fresh))
+        return false;
+    work_.source = fresh;
+    return true;
+}
+
+// The transform job loads the picture first, off the GUI thread: paging and the window stay
+// answered meanwhile, and the next request cancels the load.
+void TNEImageView::startLoad(const QString &folder, const TNEImageAttr &attr)
+{
+    auto *job = transformManager_->AcquireAs<TNETransformImageThread>();
+    if (!job)
+        return;
+    configureTransform(*job, folder, attr, ShownSize(), 0);
+    job->Source = nullptr;
+    job->Destination = nullptr;
+    job->LoadPath = folder + attr.FileName;
+    job->Loaded = LoadedEvent(this, &TNEImageView::sourceLoaded);
+    job->Start();
+}
+
+// The transform job's loaded picture, while the job waits: kept as the work source, and the job
+// told what to prepare of it. An empty picture is displayed at once.
+bool TNEImageView::sourceLoaded(TNETransformImageThread &job, QImage loaded)
+{
+    const QScopedValueRollback<bool> inHandBack(handingBack_, true);
+    work_.source = std::move(loaded);
+    if (OnImageInfo)
+        OnImageInfo(work_.attr, work_.source.width(), work_.source.height());
+    return planTransform(job);
+}
+
+// Fills the transform job with what the work record's picture needs at the view's present
+// size: the whole picture, or the tiles seen first. False when there is nothing to prepare (an
+// empty picture, displayed as such).
+bool TNEImageView::planTransform(TNETransformImageThread &job)
+{
+    const QString folder = work_.folder;
+    const TNEImageAttr attr = work_.attr;
     const ShownSize size = CalcShownSize(attr, work_.source.size());
     if (work_.source.isNull()) {
         DisplayResult(folder, attr); // an empty picture
         reportEnd();
-        return;
+        return false;
     }
     if (PreparesInTiles(size.pixels, RoundSize(SizeF(FullClientWidth() * PixelRatio(),
                                                       FullClientHeight() * PixelRatio())))) {
         work_.prepared = PreparedPicture::Tiled(size);
         const QRect area = areaAfterDisplay(attr, size.pixels, work_.source.size());
-        startTransform(folder, attr, size, 0, work_.prepared.MissingIn(area, area.center()));
-        return;
+        configureTransform(job, folder, attr, size, 0, work_.prepared.MissingIn(area, area.center()));
+    } else {
+        configureTransform(job, folder, attr, size, 0);
     }
-    startTransform(folder, attr, size, 0);
-}
-
-// A file that is missing or cannot be read leaves the work source empty; nobody is told.
-void TNEImageView::loadWorkSource(const QString &folder, const TNEImageAttr &attr)
-{
-    work_.source = QImage();
-    const QString path = folder + attr.FileName;
-    // Taken before the read: a file that changes meanwhile is read again when next asked for.
-    work_.stamp = StampOfFile(path);
-    if (!work_.stamp.exists)
-        return;
-    WaitCursor wait;
-    // Always a fresh bitmap: a clip whose frame cannot be captured leaves the bitmap it is
-    // given as it was.
-    QImage fresh;
-    if (!TakePreloadedImage(path, fresh)) {
-        try {
-            ImageHandler().LoadImage(path, fresh);
-        } catch (const std::exception &) {
-            fresh = QImage();
-        }
-    }
-    work_.source = fresh;
+    return true;
 }
 
 void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size,
@@ -313,22 +351,31 @@ void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &att
     auto *job = transformManager_->AcquireAs<TNETransformImageThread>();
     if (!job)
         return;
-    job->Attr = attr;
-    job->Folder = folder;
-    job->Quality = quality_;
-    job->LowpassLocus = lowpassLocus_;
-    job->SamplingRadius = samplingRadius_;
-    job->RotatedSize = size.rotated;
-    job->ClipSize = size.clip;
-    job->HandBack = HandBackEvent(this, &TNEImageView::handBack);
-    job->Fail = FailEvent(this, &TNEImageView::prepareFailed);
-    job->Progress = [this](int row, int rowCount, bool &stop) { forwardProgress(row, rowCount, stop); };
-    job->Source = &work_.source;
-    job->StartRow = startRow;
-    job->Destination = &work_.prepared;
-    job->Tiles = std::move(tiles);
-    job->PixelRatio = PixelRatio();
+    configureTransform(*job, folder, attr, size, startRow, std::move(tiles));
+    job->LoadPath.clear();
+    job->Loaded = {};
     job->Start();
+}
+
+void TNEImageView::configureTransform(TNETransformImageThread &job, const QString &folder,
+                                      const TNEImageAttr &attr, const ShownSize &size, int startRow,
+                                      std::vector<QPoint> tiles)
+{
+    job.Attr = attr;
+    job.Folder = folder;
+    job.Quality = quality_;
+    job.LowpassLocus = lowpassLocus_;
+    job.SamplingRadius = samplingRadius_;
+    job.RotatedSize = size.rotated;
+    job.ClipSize = size.clip;
+    job.HandBack = HandBackEvent(this, &TNEImageView::handBack);
+    job.Fail = FailEvent(this, &TNEImageView::prepareFailed);
+    job.Progress = [this](int row, int rowCount, bool &stop) { forwardProgress(row, rowCount, stop); };
+    job.Source = &work_.source;
+    job.StartRow = startRow;
+    job.Destination = &work_.prepared;
+    job.Tiles = std::move(tiles);
+    job.PixelRatio = PixelRatio();
 }
 
 // Worker thread (and the GUI thread at the end).
@@ -505,6 +552,20 @@ QImage TNEImageView::SourceOf(const QString &folder, const TNEImageAttr &attr) c
     return folder == shown_.folder && attr.FileName == shown_.attr.FileName && stillFresh(path, shown_.stamp)
                ? shown_.source
                : QImage();
+}
+
+QImage TNEImageView::ReadSource(const QString &folder, const TNEImageAttr &attr) const
+{
+    QImage source = SourceOf(folder, attr);
+    if (!source.isNull() || IsEmptyImageAttr(attr))
+        return source;
+    WaitCursor wait;
+    try {
+        ImageHandler().LoadImage(folder + attr.FileName, source);
+    } catch (const std::exception &) {
+        source = QImage();
+    }
+    return source;
 }
 
 // The transform job's hand-back: the job waits in its synchronous call meanwhile.

@@ -36,6 +36,7 @@ class PictureBox;
 class TNESimpleThreadManager;
 class TNEPrefetchImageThread;
 class TNETileThread;
+class TNETransformImageThread;
 
 // A job that did not become idle within the stop limit after a cancel.
 ORBEL_ERROR_CLASS(ENELockedThreadErr, Error);
@@ -100,6 +101,9 @@ public:
     // the shown image, or that of the latest show request while it is being prepared; a null
     // picture otherwise (another picture, a stopped request, a file that could not be read).
     QImage SourceOf(const QString &folder, const TNEImageAttr &attr) const;
+    // As SourceOf, but a picture the view does not hold yet (still loading) is read from its
+    // file now, on the calling thread: null when it cannot be read.
+    QImage ReadSource(const QString &folder, const TNEImageAttr &attr) const;
     // Asks for a new preparation (OnNeedsRefresh) when the shown picture no longer has the
     // size the view needs; nothing in zoom mode, without a picture, without live resizing or
     // while a picture is being displayed.
@@ -212,7 +216,12 @@ private:
     bool showFromPrevious(const QString &folder, const TNEImageAttr &attr, bool &loaded);
     bool showFromPrefetch(const QString &folder, const TNEImageAttr &attr);
     void showFromSource(const QString &folder, const TNEImageAttr &attr, bool loaded);
-    void loadWorkSource(const QString &folder, const TNEImageAttr &attr);
+    bool takePreloaded(const QString &path);
+    void startLoad(const QString &folder, const TNEImageAttr &attr);
+    bool sourceLoaded(TNETransformImageThread &job, QImage loaded);
+    bool planTransform(TNETransformImageThread &job);
+    void configureTransform(TNETransformImageThread &job, const QString &folder, const TNEImageAttr &attr,
+                            const ShownSize &size, int startRow, std::vector<QPoint> tiles = {});
     void clearForPendingShow();
     bool showPrepared(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int doneRows);
     void startTransform(const QString &folder, const TNEImageAttr &attr, const ShownSize &size, int startRow,

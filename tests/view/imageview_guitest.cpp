@@ -226,6 +226,26 @@ TEST_F(ImageViewTest, PreviousImageIsShownAtOnceWithoutTheTransformer)
     EXPECT_EQ(comparePictures(cold(b), shown()), "");
 }
 
+// A picture that is not held is read by the transform job: ShowImage returns before the file
+// is read, and a newer request (a page key pressed meanwhile) overtakes the one still loading.
+TEST_F(ImageViewTest, PictureIsReadOffTheGuiThreadAndANewerRequestOvertakesIt)
+{
+    const TNEImageAttr a = write("a.bmp", randomPicture(640, 480, 31));
+    const TNEImageAttr b = write("b.bmp", randomPicture(480, 640, 32));
+    const TNEImageAttr c = write("c.bmp", randomPicture(640, 400, 33));
+    show(a);
+    view->ShowImage(folder, b);
+    EXPECT_TRUE(view->SourceOf(folder, b).isNull()) << "read on the GUI thread";
+    EXPECT_EQ(view->PendingShows(), 1);
+    EXPECT_FALSE(view->ReadSource(folder, b).isNull()) << "a save reads the file itself meanwhile";
+    view->ShowImage(folder, c);
+    ASSERT_TRUE(displayed(*view));
+    EXPECT_EQ(view->Attr().FileName, c.FileName);
+    EXPECT_EQ(comparePictures(cold(c), shown()), "");
+    EXPECT_FALSE(view->SourceOf(folder, c).isNull());
+    EXPECT_TRUE(view->PreviousResult().isNull()) << "what was on screen belonged to no request";
+}
+
 TEST_F(ImageViewTest, ShownImagePreparedAgainFromItsLoadedPicture)
 {
     view->SetFitMode(smZoom);
@@ -552,7 +572,7 @@ TEST_F(ImageViewTest, FailedLoadShowsAnEmptyPictureWithoutAMessage)
         show(good);
         log.clear();
         view->ShowImage(folder, broken);
-        EXPECT_EQ(view->PendingShows(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->PendingShows() == 0; }, WaitLimit));
         EXPECT_TRUE(shown().isNull());
         EXPECT_TRUE(view->Loaded().isNull());
         EXPECT_EQ(log.ends(), 2) << "the transform's stop and the end of preparing";
