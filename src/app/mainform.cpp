@@ -214,7 +214,11 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size,
     imageView_->OnImageInfo = ImageInfoEvent(this, &TMainForm::ImageInfoChanged);
 
     SetIdleHandler([this](bool &done) { AppIdle(done); });
-    imageView_->OnProgress = [this](int position, int max, bool &stop) { progress_.Report(position, max, stop); };
+    imageView_->OnProgress = [this](int position, int max, bool &stop) {
+        progress_.Report(position, max, stop);
+        if (stop && firstPaintHeld_)
+            QMetaObject::invokeMethod(this, Guarded([this] { ReleaseFirstPaint(); }), Qt::QueuedConnection);
+    };
     imageView_->OnStarting = NotifyEvent(this, &TMainForm::ViewStarting);
     imageView_->OnNeedsRefresh = NotifyEvent(this, &TMainForm::ViewNeedsRefresh);
 
@@ -412,6 +416,8 @@ void TMainForm::ShowFirstImage()
     model_->GetCurrentAttr(attr);
     const QString path = IsEmptyImageAttr(attr) ? QString() : model_->Folder() + attr.FileName;
     if (!PreloadHolds(path) || PreloadEnded()) {
+        if (!path.isEmpty() && PreloadHolds(path))
+            HoldFirstPaint();
         ShowCurrentImage();
         return;
     }
@@ -437,6 +443,29 @@ void TMainForm::FirstImageProgress()
         imageView_->ShowStandIn(attr, standIn.Frame, standIn.FullSize);
     if (PreloadEnded())
         ShowCurrentImage();
+}
+
+// The first picture decoded while the window was built is one preparation away from the screen:
+// the window's first paint waits for it, so that one paint shows the window with its picture
+// instead of an empty view first and the picture a paint later. Never longer than
+// FirstPaintHold, and only before the window is first shown.
+void TMainForm::HoldFirstPaint()
+{
+    constexpr int FirstPaintHold = 80; // ms
+    if (isVisible() || firstPaintHeld_)
+        return;
+    firstPaintHeld_ = true;
+    setUpdatesEnabled(false);
+    QTimer::singleShot(FirstPaintHold, this, Guarded([this] { ReleaseFirstPaint(); }));
+}
+
+void TMainForm::ReleaseFirstPaint()
+{
+    if (!firstPaintHeld_.exchange(false))
+        return;
+    setUpdatesEnabled(true);
+    if (isVisible())
+        repaint(); // now, not at the next update the platform schedules
 }
 
 void TMainForm::EndFirstImageWait()

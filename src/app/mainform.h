@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -149,6 +150,8 @@ private:
     void ShowFirstImage();
     void FirstImageProgress();
     void EndFirstImageWait();
+    void HoldFirstPaint();
+    void ReleaseFirstPaint();
     void ChooseNeighbour(int index);
     void LibraryReordered();
     void OpenCommandLine(const QStringList &parameters);
@@ -212,4 +215,7 @@ private:
     QRect
         geometryBeforeFullScreen_; // what the command line named and was not found, told once shown
     QString firstPath_; // the first picture, shown once its preload has ended
+    // The window's first paint waits for the first picture (see HoldFirstPaint); set on the GUI
+    // thread, read by the view's progress report on any thread.
+    std::atomic<bool> firstPaintHeld_{false};
 };

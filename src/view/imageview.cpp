@@ -451,19 +451,23 @@ void TNEImageView::StartPrefetch()
     job->Start();
 }
 
+// The wait cursor shows only when a job is still running: setting it costs the X server a round
+// of cursor changes on every page, and the first one loads the cursor theme.
 void TNEImageView::StopPrefetch()
 {
-    WaitCursor wait;
     prefetchManager_->Cancel();
+    if (prefetchManager_->IsIdle())
+        return;
+    WaitCursor wait;
     if (!prefetchManager_->WaitIdle(stopLimit_))
         throw ENELockedThreadErr(QStringLiteral("Image thread is locked (P)"));
 }
 
 void TNEImageView::StopTransform()
 {
-    {
+    transformManager_->Cancel();
+    if (!transformManager_->IsIdle()) {
         WaitCursor wait;
-        transformManager_->Cancel();
         if (!transformManager_->WaitIdle(stopLimit_))
             throw ENELockedThreadErr(QStringLiteral("Image thread is locked (T)"));
     }
@@ -476,6 +480,8 @@ void TNEImageView::StopTiles()
     ++tileGeneration_;
     tileQueue_.clear();
     tileManager_->Cancel();
+    if (tileManager_->IsIdle())
+        return;
     WaitCursor wait;
     if (!tileManager_->WaitIdle(stopLimit_))
         throw ENELockedThreadErr(QStringLiteral("Image thread is locked (R)"));
@@ -592,7 +598,6 @@ void TNEImageView::DisplayResult(const QString &folder, const TNEImageAttr &attr
     QPointF offset;
     bool fresh = false;
     {
-        WaitCursor wait;
         fresh = opensFresh();
         offset = centreOffset();
         keptCentre_.reset();

@@ -363,6 +363,34 @@ TEST_F(MainFormTest, FirstPictureFollowsItsEarlyDecodeAndIsExact)
     EXPECT_FALSE(form->ImageView()->Picture()->HasStandIn());
 }
 
+// A first picture decoded while the window was built is one preparation away: the window's first
+// paint waits for it (one paint for both), and is never held without such a picture or after a
+// stop.
+TEST_F(MainFormTest, FirstPaintWaitsForAPictureDecodedWhileTheWindowWasBuilt)
+{
+    PictureFolder pictures(2);
+    PreloadImage(pictures.path(0));
+    ASSERT_TRUE(testsupport::runLoopUntil([] { return PreloadEnded(); }));
+    auto form = std::make_unique<TMainForm>(QStringList{pictures.path(0)}, QSize(900, 700));
+    EXPECT_FALSE(form->updatesEnabled()) << "painted before its picture";
+    ASSERT_TRUE(testsupport::showAndActivate(form.get()));
+    ASSERT_TRUE(settle(*form));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return form->updatesEnabled(); }));
+    EXPECT_EQ(centreColour(*form), QColor(Colours[0]));
+
+    form.reset();
+    PreloadImage(pictures.path(0));
+    ASSERT_TRUE(testsupport::runLoopUntil([] { return PreloadEnded(); }));
+    form = std::make_unique<TMainForm>(QStringList{pictures.path(0)}, QSize(900, 700));
+    form->ImageView()->StopThreads();
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return form->updatesEnabled(); })) << "held after a stop";
+
+    form.reset();
+    form = std::make_unique<TMainForm>(QStringList{pictures.path(1)}, QSize(900, 700));
+    EXPECT_TRUE(form->updatesEnabled()) << "held without a decoded picture";
+    ASSERT_TRUE(settle(*form));
+}
+
 // The crop frame, its check and the scroll point belong to the picture they were made on:
 // another picture at the same index starts without them.
 TEST_F(MainFormTest, AnotherPictureAtTheSameIndexStartsWithoutTheCropFrame)
