@@ -148,13 +148,17 @@ struct Avx2Ops {
     }
 
     // The usual window of seven or eight columns (at most 8 rows, every column inside the
-    // source): the column sums of all 21 or 24 values in one pass over the rows, six
-    // independent sums. The same operations as columnSums, lane by lane. Narrower windows are
-    // left to the general loop.
-    static bool window8(const uint8_t *const *rows, const double *rowWeights, int nRows, int nCols, double *sums)
+    // source): both weight vectors normalised in registers (and stored back, the column
+    // weights for combine), then the column sums of all 21 or 24 values in one pass over the
+    // rows, six independent sums. The same operations as weightSum, divide and columnSums,
+    // lane by lane. Narrower windows are left to the general steps.
+    static bool window8(const uint8_t *const *rows, double *rowWeights, double *colWeights, int nRows, int nCols,
+                        double *sums)
     {
         if (nCols < 7)
             return false;
+        normalise8(rowWeights, weightSum(rowWeights, nRows));
+        normalise8(colWeights, weightSum(colWeights, nCols));
         // Bytes 20 .. 23 of a row: with seven columns only byte 20 is in the window, read as
         // the last of bytes 17 .. 20 and shifted down (the three lanes above it are unused).
         const int count = 3 * nCols, lastAt = count - 4, lastShift = 8 * (24 - count);
@@ -178,6 +182,17 @@ struct Avx2Ops {
         _mm256_storeu_pd(sums + 16, a4);
         _mm256_storeu_pd(sums + 20, a5);
         return true;
+    }
+
+    // All eight slots divided by the sum unless it is exactly 1 (the slots past the window
+    // belong to the same pixel and are never read as weights).
+    static void normalise8(double *w, double sum)
+    {
+        if (sum == 1.0)
+            return;
+        const __m256d divisor = _mm256_set1_pd(sum);
+        _mm256_storeu_pd(w, _mm256_div_pd(_mm256_loadu_pd(w), divisor));
+        _mm256_storeu_pd(w + 4, _mm256_div_pd(_mm256_loadu_pd(w + 4), divisor));
     }
 
     static void columnSums(const uint8_t *const *rows, const double *w, int nRows, int count, double *sums)

@@ -72,6 +72,21 @@ inline __m512d load8(const uint8_t *p, __mmask8 mask)
     return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(mask, p)));
 }
 
+// The sum of lanes 0 .. n - 1 added in lane order from 0.0, as weightSum does in memory.
+inline double laneSum(__m512d v, int n)
+{
+    const __m128d q0 = _mm512_castpd512_pd128(v), q1 = _mm512_extractf64x2_pd(v, 1);
+    const __m128d q2 = _mm512_extractf64x2_pd(v, 2), q3 = _mm512_extractf64x2_pd(v, 3);
+    const double lanes[8] = {_mm_cvtsd_f64(q0), _mm_cvtsd_f64(_mm_unpackhi_pd(q0, q0)),
+                             _mm_cvtsd_f64(q1), _mm_cvtsd_f64(_mm_unpackhi_pd(q1, q1)),
+                             _mm_cvtsd_f64(q2), _mm_cvtsd_f64(_mm_unpackhi_pd(q2, q2)),
+                             _mm_cvtsd_f64(q3), _mm_cvtsd_f64(_mm_unpackhi_pd(q3, q3))};
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += lanes[i];
+    return sum;
+}
+
 struct Avx512Ops {
     // As the scalar arguments8, in one whole-vector store (first + t is exact in doubles).
     static void arguments8(double origin, int first, double step, double *args)
@@ -141,12 +156,22 @@ struct Avx512Ops {
         }
     }
 
-    // The usual window (at most 8 rows and 8 columns, every column inside the source): each
-    // row weight is broadcast from a register for the column sums. The same operations as
-    // columnSums, lane by lane.
-    static bool window8(const uint8_t *const *rows, const double *rowWeights, int nRows, int nCols, double *sums)
+    // The usual window (at most 8 rows and 8 columns, every column inside the source): both
+    // weight vectors are normalised in registers (the column weights stored back for
+    // combine), and each row weight is broadcast from its register for the column sums. The
+    // same operations as weightSum, divide and columnSums, lane by lane.
+    static bool window8(const uint8_t *const *rows, double *rowWeights, double *colWeights, int nRows, int nCols,
+                        double *sums)
     {
-        const __m512d wr = _mm512_loadu_pd(rowWeights);
+        __m512d wr = _mm512_loadu_pd(rowWeights);
+        __m512d wc = _mm512_loadu_pd(colWeights);
+        const double rowSum = laneSum(wr, nRows), colSum = laneSum(wc, nCols);
+        if (rowSum != 1.0)
+            wr = _mm512_div_pd(wr, _mm512_set1_pd(rowSum));
+        if (colSum != 1.0) {
+            wc = _mm512_div_pd(wc, _mm512_set1_pd(colSum));
+            _mm512_storeu_pd(colWeights, wc);
+        }
         const int count = 3 * nCols;
         const __mmask8 m0 = maskFor(count), m1 = maskFor(count - 8), m2 = maskFor(count - 16);
         __m512d a0 = _mm512_setzero_pd(), a1 = a0, a2 = a0;

@@ -71,17 +71,17 @@ void normalise(PendingPixel &p)
         Ops::divide(p.colWeights, p.cols, colSum);
 }
 
-// Instruction sets that sum the columns of the usual window (eight weight slots per axis,
-// every column inside the source, weights normalised) in registers. window8 returns false,
-// having changed nothing, for a window it leaves to the general loop.
+// Instruction sets that finish the usual window (eight weight slots per axis, every column
+// inside the source) in registers: normalisation and column sums in one step. window8
+// returns false, having changed nothing, for a window it leaves to the general steps.
 template <class Ops>
 concept WindowInRegisters = requires(const uint8_t *const *rows, double *w, int n, double *sums) {
-    { Ops::window8(rows, w, n, n, sums) } -> std::same_as<bool>;
+    { Ops::window8(rows, w, w, n, n, sums) } -> std::same_as<bool>;
 };
 
-// A pending pixel once its weights are normalised: the column sums over the window rows (the
-// weighted sum of the column sums follows for the whole batch, so the sums are read back
-// long after they were stored).
+// A pending pixel once its kernel values exist: normalisation and the column sums over the
+// window rows (the weighted sum of the column sums follows for the whole batch, so the sums
+// are read back long after they were stored).
 template <class Ops>
 void sumColumns(const RotaterPlan &plan, const RotaterScratch &scratch, PendingPixel &p)
 {
@@ -92,10 +92,11 @@ void sumColumns(const RotaterPlan &plan, const RotaterScratch &scratch, PendingP
     if constexpr (WindowInRegisters<Ops>) {
         if (p.slots8 && c0 == p.i0 && c1 == last) {
             windowRows(plan, scratch, c0, p.j0, p.rows);
-            if (Ops::window8(scratch.rows, p.rowWeights, p.rows, p.cols, p.columnSums))
+            if (Ops::window8(scratch.rows, p.rowWeights, p.colWeights, p.rows, p.cols, p.columnSums))
                 return;
         }
     }
+    normalise<Ops>(p);
     const double *rowWeights = p.rowWeights;
     if (c0 > p.i0 || c1 < last)
         backgroundColumns<Ops>(plan, scratch, rowWeights, p.rows, c0 - p.i0, last - c1, p.cols, p.columnSums);
@@ -136,10 +137,9 @@ inline void meetingColumns(const RotaterPlan &plan, double ry, int &xBegin, int 
     xEnd = int(std::clamp(std::ceil(highest) + 2.0, double(xBegin), double(plan.dstWidth)));
 }
 
-// Pixels are handled in batches of RotaterBatch, each step for the whole batch before the
-// next: the kernel values in one vector pass, then the normalisation, the column sums and the
-// weighted sums pixel by pixel. A step's pixels are independent, so the processor overlaps
-// one pixel's chain of dependent additions with the next pixel's. The arguments lie back to back in args, per pixel its window rows, then its
+// Pixels are handled in batches of RotaterBatch: the kernel values of the whole batch are
+// computed in one vector pass (independent work the processor can overlap), then each pixel
+// is finished. The arguments lie back to back in args, per pixel its window rows, then its
 // window columns; the weights at the same places of weights.
 template <class Ops>
 void rotateRow(const RotaterPlan &plan, const RotaterScratch &scratch, int y, uint8_t *out)
@@ -150,8 +150,6 @@ void rotateRow(const RotaterPlan &plan, const RotaterScratch &scratch, int y, ui
     int pending = 0, used = 0;
     auto flush = [&] {
         Ops::weights(scratch.args, used, plan.locus, plan.exactSine, scratch.weights);
-        for (int b = 0; b < pending; ++b)
-            normalise<Ops>(batch[b]);
         for (int b = 0; b < pending; ++b)
             sumColumns<Ops>(plan, scratch, batch[b]);
         for (int b = 0; b < pending; ++b)
