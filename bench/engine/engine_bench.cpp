@@ -132,7 +132,8 @@ bool takeSimdLevel(int &argc, char **argv)
         }
         const char *name = argv[i] + std::strlen(prefix);
         bool known = false;
-        for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512})
+        for (SimdLevel level :
+             {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512})
             if (std::strcmp(name, SimdLevelName(level)) == 0) {
                 ForceSimdLevel(level);
                 known = true;

@@ -29,11 +29,11 @@ inline __m256i load4Pairs(const uint8_t *row, const int32_t *bytes)
 // Byte Field (2 .. 7: blue, green, red of the left column, then of the right one) of each
 // pixel's 8 bytes as a double: the byte lands in the lowest byte of an otherwise clear
 // 64-bit lane, 2^52 is added bitwise, and subtracting 2^52 leaves the byte's value exactly.
-template <int Field>
-inline __m256d field(__m256i pairs)
+template <int Field> inline __m256d field(__m256i pairs)
 {
-    const __m256i pick = _mm256_setr_epi8(Field, -1, -1, -1, -1, -1, -1, -1, 8 + Field, -1, -1, -1, -1, -1, -1, -1,
-                                          Field, -1, -1, -1, -1, -1, -1, -1, 8 + Field, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i pick =
+        _mm256_setr_epi8(Field, -1, -1, -1, -1, -1, -1, -1, 8 + Field, -1, -1, -1, -1, -1, -1, -1,
+                         Field, -1, -1, -1, -1, -1, -1, -1, 8 + Field, -1, -1, -1, -1, -1, -1, -1);
     const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
     const __m256i bits = _mm256_or_si256(_mm256_shuffle_epi8(pairs, pick), magic);
     return _mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_castsi256_pd(magic));
@@ -45,8 +45,7 @@ struct Weights {
 
 // One channel (Field: its byte in the left column) of four pixels, added in the order of
 // QuickSizeColumns.
-template <int Field>
-inline __m256d channel(__m256i top, __m256i bottom, const Weights &w)
+template <int Field> inline __m256d channel(__m256i top, __m256i bottom, const Weights &w)
 {
     __m256d sum = _mm256_mul_pd(w.a00, field<Field>(top));
     sum = _mm256_add_pd(sum, _mm256_mul_pd(w.a01, field<Field + BytesPerPixel>(top)));
@@ -95,10 +94,12 @@ void QuickSizeRowAvx2(const QuickSizerPlan &plan, int y, uint8_t *out)
         _mm_prefetch(reinterpret_cast<const char *>(next0 + bytes[0]), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char *>(next1 + bytes[0]), _MM_HINT_T0);
         const __m256i top = load4Pairs(p0, bytes), bottom = load4Pairs(p1, bytes);
-        const __m256d c0 = _mm256_loadu_pd(plan.colW0.data() + x), c1 = _mm256_loadu_pd(plan.colW1.data() + x);
-        const Weights w{_mm256_mul_pd(r0, c0), _mm256_mul_pd(r0, c1), _mm256_mul_pd(r1, c0), _mm256_mul_pd(r1, c1)};
-        storePixels(out + size_t(x) * BytesPerPixel, channel<2>(top, bottom, w), channel<3>(top, bottom, w),
-                    channel<4>(top, bottom, w));
+        const __m256d c0 = _mm256_loadu_pd(plan.colW0.data() + x),
+                      c1 = _mm256_loadu_pd(plan.colW1.data() + x);
+        const Weights w{_mm256_mul_pd(r0, c0), _mm256_mul_pd(r0, c1), _mm256_mul_pd(r1, c0),
+                        _mm256_mul_pd(r1, c1)};
+        storePixels(out + size_t(x) * BytesPerPixel, channel<2>(top, bottom, w),
+                    channel<3>(top, bottom, w), channel<4>(top, bottom, w));
     }
     QuickSizeColumns(plan, y, out, x, width);
 }

@@ -69,13 +69,13 @@ int overlapStart(const int32_t *index0, int n0, const int32_t *index1, int n1)
 // for its next row; the row driver hands out rows in pairs for it.
 class SizerPlan {
 public:
-    SizerPlan(const ConstPixelView &src, const PixelView &dst, const DestinationPart &part, double locus, int radius,
-              int threads)
+    SizerPlan(const ConstPixelView &src, const PixelView &dst, const DestinationPart &part,
+              double locus, int radius, int threads)
         : src_(src), dst_(dst),
-          vertical_(axisFilter(dst.height, part.IsWhole() ? 0 : part.wholeHeight, part.top, src.height, locus,
-                               radius)),
-          horizontal_(axisFilter(dst.width, part.IsWhole() ? 0 : part.wholeWidth, part.left, src.width, locus,
-                                 radius)),
+          vertical_(axisFilter(dst.height, part.IsWhole() ? 0 : part.wholeHeight, part.top,
+                               src.height, locus, radius)),
+          horizontal_(axisFilter(dst.width, part.IsWhole() ? 0 : part.wholeWidth, part.left,
+                                 src.width, locus, radius)),
           columns_(part.IsWhole() ? ColumnSpan{0, src.width} : spanOf(horizontal_)),
           kernels_(SizerKernels()), group_(kernels_.verticalPair ? 2 : 1),
           lineSize_((std::size_t(columns_.count) * 3 + 8 + 7) / 8 * 8),
@@ -96,9 +96,10 @@ public:
         LinesHeld &held = held_[std::size_t(thread)];
         if (y < held.first || y >= held.first + held.count)
             computeLines(y, thread, held);
-        const double *line = lines_.data() + lineSize_ * std::size_t(group_ * thread + y - held.first);
-        kernels_.horizontal(line, horizontal_.index.data(), horizontal_.weight.data(), horizontal_.taps,
-                            dst_.width, out);
+        const double *line =
+            lines_.data() + lineSize_ * std::size_t(group_ * thread + y - held.first);
+        kernels_.horizontal(line, horizontal_.index.data(), horizontal_.weight.data(),
+                            horizontal_.taps, dst_.width, out);
     }
 
 private:

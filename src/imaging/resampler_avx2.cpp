@@ -46,10 +46,12 @@ inline void store16(double *out, const __m256d sums[4])
 }
 
 // Values v .. count - 1 of the vertical pass.
-void verticalFrom(const uint8_t *const *rows, const double *weights, int taps, int v, int count, double *out)
+void verticalFrom(const uint8_t *const *rows, const double *weights, int taps, int v, int count,
+                  double *out)
 {
     for (; v + 16 <= count; v += 16) {
-        __m256d sums[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+        __m256d sums[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(),
+                           _mm256_setzero_pd()};
         for (int k = 0; k < taps; ++k)
             add16(sums, weights[k], rows[k] + v);
         store16(out + v, sums);
@@ -68,7 +70,8 @@ void verticalFrom(const uint8_t *const *rows, const double *weights, int taps, i
     }
 }
 
-void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, int count, double *out)
+void verticalAvx2(const uint8_t *const *rows, const double *weights, int taps, int count,
+                  double *out)
 {
     verticalFrom(rows, weights, taps, 0, count, out);
 }
@@ -85,24 +88,28 @@ void verticalPairAvx2(const TapPair &t, int count, double *out0, double *out1)
     const double *w0 = t.weights[0] - f0, *w1 = t.weights[1] - f1; // indexed by source entry
     int v = 0;
     for (; v + 16 <= count; v += 16) {
-        __m256d a[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+        __m256d a[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(),
+                        _mm256_setzero_pd()};
         __m256d b[4] = {a[0], a[1], a[2], a[3]};
         // Each pass reads 16 bytes from each of many source rows, more streams than the
         // processor's prefetcher follows: each row's bytes a few passes ahead are asked for.
         const bool lineStart = (v & 63) == 0;
         for (int e = f0; e < f1; ++e) {
             if (lineStart)
-                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead),
+                             _MM_HINT_T0);
             add16(a, w0[e], t.rows[e] + v);
         }
         for (int e = f1; e < e0; ++e) {
             if (lineStart)
-                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead),
+                             _MM_HINT_T0);
             add16Twice(a, w0[e], b, w1[e], t.rows[e] + v);
         }
         for (int e = e0; e < e1; ++e) {
             if (lineStart)
-                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(t.rows[e] + v + PrefetchAhead),
+                             _MM_HINT_T0);
             add16(b, w1[e], t.rows[e] + v);
         }
         store16(out0 + v, a);
@@ -116,7 +123,8 @@ void verticalPairAvx2(const TapPair &t, int count, double *out0, double *out1)
 // rounds half to even (its default rounding mode), as StorePixel does.
 inline __m128i clampToInts(__m256d sum)
 {
-    return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(sum, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
+    return _mm256_cvtpd_epi32(
+        _mm256_min_pd(_mm256_max_pd(sum, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
 }
 
 // Lanes 0-2 (blue, green, red) of one pixel's sums; writes exactly 3 bytes.
@@ -135,8 +143,9 @@ inline void store12(__m256d s0, __m256d s1, __m256d s2, __m256d s3, uint8_t *out
 {
     const __m128i lo = _mm_packus_epi32(clampToInts(s0), clampToInts(s1));
     const __m128i hi = _mm_packus_epi32(clampToInts(s2), clampToInts(s3));
-    const __m128i bytes = _mm_shuffle_epi8(_mm_packus_epi16(lo, hi),
-                                           _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+    const __m128i bytes =
+        _mm_shuffle_epi8(_mm_packus_epi16(lo, hi),
+                         _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
     const int tail = _mm_extract_epi32(bytes, 2);
     std::memcpy(out + 8, &tail, 4);

@@ -89,7 +89,8 @@ struct Sse2Sums {
 
     void store(uint8_t *out) const
     {
-        StorePixel(_mm_cvtsd_f64(r), _mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)), _mm_cvtsd_f64(bg), out);
+        StorePixel(_mm_cvtsd_f64(r), _mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)), _mm_cvtsd_f64(bg),
+                   out);
     }
 };
 

@@ -33,8 +33,9 @@ inline void cosPoly2(const __m256d s[2], __m256d out[2])
         for (int j = 0; j < 2; ++j)
             pc[j] = _mm256_add_pd(_mm256_mul_pd(pc[j], s[j]), _mm256_set1_pd(CosCoeff[i]));
     for (int j = 0; j < 2; ++j)
-        out[j] = _mm256_add_pd(_mm256_set1_pd(1.0), _mm256_add_pd(_mm256_mul_pd(s[j], _mm256_set1_pd(-0.5)),
-                                                                  _mm256_mul_pd(_mm256_mul_pd(s[j], s[j]), pc[j])));
+        out[j] = _mm256_add_pd(_mm256_set1_pd(1.0),
+                               _mm256_add_pd(_mm256_mul_pd(s[j], _mm256_set1_pd(-0.5)),
+                                             _mm256_mul_pd(_mm256_mul_pd(s[j], s[j]), pc[j])));
 }
 
 // The fast sine of two vectors at once: their steps interleave, so the processor always
@@ -54,7 +55,8 @@ inline void fastSin2(const __m256d x[2], __m256d out[2])
         s[j] = _mm256_mul_pd(r[j], r[j]);
         // q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits: bit 0
         // picks the cosine, bit 1 the sign.
-        const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
+        const __m256i bits =
+            _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
         odd[j] = _mm256_castsi256_pd(_mm256_slli_epi64(bits, 63));
         oddLanes[j] = _mm256_movemask_pd(odd[j]);
         sign[j] = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(bits, 1), 63));
@@ -80,7 +82,8 @@ inline void fastSin2(const __m256d x[2], __m256d out[2])
 inline __m256d toDoubles(uint32_t bytes)
 {
     const __m256i magic = _mm256_set1_epi64x(0x4330000000000000LL);
-    const __m256i bits = _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), magic);
+    const __m256i bits =
+        _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), magic);
     return _mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_castsi256_pd(magic));
 }
 
@@ -127,10 +130,12 @@ struct Avx2Ops {
             }
             for (int j = 0; j < 2; ++j) {
                 const __m256d zero = _mm256_cmp_pd(a[j], _mm256_setzero_pd(), _CMP_EQ_OQ);
-                const __m256d sinc = _mm256_blendv_pd(_mm256_div_pd(sine[j], pa[j]), _mm256_set1_pd(1.0), zero);
-                const __m256d u = locus == 1.0 ? a[j] : _mm256_div_pd(a[j], _mm256_set1_pd(locus)); // a / 1 is a
-                const __m256d lorentz = _mm256_div_pd(_mm256_set1_pd(1.0),
-                                                      _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_set1_pd(1.0)));
+                const __m256d sinc =
+                    _mm256_blendv_pd(_mm256_div_pd(sine[j], pa[j]), _mm256_set1_pd(1.0), zero);
+                const __m256d u =
+                    locus == 1.0 ? a[j] : _mm256_div_pd(a[j], _mm256_set1_pd(locus)); // a / 1 is a
+                const __m256d lorentz = _mm256_div_pd(
+                    _mm256_set1_pd(1.0), _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_set1_pd(1.0)));
                 _mm256_storeu_pd(w + i + 4 * j, _mm256_mul_pd(sinc, lorentz));
             }
         }
@@ -152,8 +157,8 @@ struct Avx2Ops {
     // weights for combine), then the column sums of all 21 or 24 values in one pass over the
     // rows, six independent sums. The same operations as weightSum, divide and columnSums,
     // lane by lane. Narrower windows are left to the general steps.
-    static bool window8(const uint8_t *const *rows, double *rowWeights, double *colWeights, int nRows, int nCols,
-                        double *sums)
+    static bool window8(const uint8_t *const *rows, double *rowWeights, double *colWeights,
+                        int nRows, int nCols, double *sums)
     {
         if (nCols < 7)
             return false;

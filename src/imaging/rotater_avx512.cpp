@@ -160,8 +160,8 @@ struct Avx512Ops {
     // weight vectors are normalised in registers (the column weights stored back for
     // combine), and each row weight is broadcast from its register for the column sums. The
     // same operations as weightSum, divide and columnSums, lane by lane.
-    static bool window8(const uint8_t *const *rows, double *rowWeights, double *colWeights, int nRows, int nCols,
-                        double *sums)
+    static bool window8(const uint8_t *const *rows, double *rowWeights, double *colWeights,
+                        int nRows, int nCols, double *sums)
     {
         __m512d wr = _mm512_loadu_pd(rowWeights);
         __m512d wc = _mm512_loadu_pd(colWeights);

@@ -76,7 +76,9 @@ void normalise(PendingPixel &p)
 // returns false, having changed nothing, for a window it leaves to the general steps.
 template <class Ops>
 concept WindowInRegisters = requires(const uint8_t *const *rows, double *w, int n, double *sums) {
-    { Ops::window8(rows, w, w, n, n, sums) } -> std::same_as<bool>;
+    {
+        Ops::window8(rows, w, w, n, n, sums)
+        } -> std::same_as<bool>;
 };
 
 // A pending pixel once its kernel values exist: normalisation and the column sums over the
@@ -92,7 +94,8 @@ void sumColumns(const RotaterPlan &plan, const RotaterScratch &scratch, PendingP
     if constexpr (WindowInRegisters<Ops>) {
         if (p.slots8 && c0 == p.i0 && c1 == last) {
             windowRows(plan, scratch, c0, p.j0, p.rows);
-            if (Ops::window8(scratch.rows, p.rowWeights, p.colWeights, p.rows, p.cols, p.columnSums))
+            if (Ops::window8(scratch.rows, p.rowWeights, p.colWeights, p.rows, p.cols,
+                             p.columnSums))
                 return;
         }
     }

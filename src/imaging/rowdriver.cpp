@@ -28,7 +28,8 @@ long long RowDriver::PixelsToCompute() const
     return static_cast<long long>(dst_.width) * (dst_.height - startRow_);
 }
 
-bool RowDriver::Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads, int rowGroup)
+bool RowDriver::Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads,
+                    int rowGroup)
 {
     RowTask task;
     task.rowGroup = rowGroup;

@@ -46,7 +46,8 @@ public:
     // Computes rows startRow .. height - 1 with compute (see RowTask) on up to threads
     // threads, each row followed by its report on the calling thread; rowGroup as RowTask's.
     // False when the callback stopped it. Only after Started().
-    bool Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads, int rowGroup = 1);
+    bool Run(std::function<void(int row, uint8_t *out, int thread)> compute, int threads,
+             int rowGroup = 1);
 
 private:
     const TNERowProgressEvent &onProgress_;

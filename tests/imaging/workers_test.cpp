@@ -167,7 +167,8 @@ TEST(RunRows, RowGroupsGoToOneThreadInOrder)
 {
     for (const int group : {2, 3}) {
         for (const int threads : {2, 4}) {
-            SCOPED_TRACE(std::to_string(group) + " rows a group, " + std::to_string(threads) + " threads");
+            SCOPED_TRACE(std::to_string(group) + " rows a group, " + std::to_string(threads) +
+                         " threads");
             Canvas canvas(13, 901);
             Record record;
             RowTask task = makeTask(canvas, record, 7, -1);
@@ -188,8 +189,10 @@ TEST(RunRows, RowGroupsGoToOneThreadInOrder)
             ASSERT_TRUE(RunRows(task, threads));
             for (int first = 7; first < 901; first += group)
                 for (int row = first + 1; row < std::min(first + group, 901); ++row) {
-                    ASSERT_EQ(thread[std::size_t(row)], thread[std::size_t(first)]) << "row " << row;
-                    ASSERT_EQ(order[std::size_t(row)], order[std::size_t(first)] + row - first) << "row " << row;
+                    ASSERT_EQ(thread[std::size_t(row)], thread[std::size_t(first)])
+                        << "row " << row;
+                    ASSERT_EQ(order[std::size_t(row)], order[std::size_t(first)] + row - first)
+                        << "row " << row;
                 }
         }
     }

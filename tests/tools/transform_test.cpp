@@ -157,14 +157,17 @@ TEST(TransformCommand, SimdPicksTheInstructionSetUpToTheProcessors)
     const QImage src = randomPicture(90, 70, 5);
     const QString in = writeSource(dir, "in.png", src);
     const QImage want = expected(src, smZoom, SizeF(1, 1), 1, 17.5, false, false, iqHigh);
-    for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512}) {
+    for (SimdLevel level :
+         {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512}) {
         SCOPED_TRACE(SimdLevelName(level));
         const QString out = dir.file("out.bmp");
         QFile::remove(out);
-        const CliResult r = cli({in, out, "--angle", "17.5", "--simd", SimdLevelName(level), "--time"});
+        const CliResult r =
+            cli({in, out, "--angle", "17.5", "--simd", SimdLevelName(level), "--time"});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const SimdLevel used = std::min(level, DetectedSimdLevel());
-        EXPECT_TRUE(r.err.split(QLatin1Char('\n')).contains(QStringLiteral("simd=") + SimdLevelName(used)))
+        EXPECT_TRUE(
+            r.err.split(QLatin1Char('\n')).contains(QStringLiteral("simd=") + SimdLevelName(used)))
             << r.err.toStdString();
         EXPECT_EQ(comparePictures(want, load24(out)), "");
     }

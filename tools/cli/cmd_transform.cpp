@@ -65,7 +65,8 @@ bool toInteger(const QString &text, int low, int high, int &value)
 
 bool toSimdLevel(const QString &text, SimdLevel &level)
 {
-    for (SimdLevel candidate : {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512})
+    for (SimdLevel candidate :
+         {SimdLevel::Scalar, SimdLevel::SSE2, SimdLevel::AVX2, SimdLevel::AVX512})
         if (text == QLatin1String(SimdLevelName(candidate))) {
             level = candidate;
             return true;
@@ -144,8 +145,9 @@ QString parseValue(TransformOptions &o, const QString &option, const QString &va
     if (option == "--repeat")
         return toInteger(value, 1, 1000, o.repeat) ? QString() : QStringLiteral("--repeat takes an integer from 1 to 1000");
     if (option == "--simd")
-        return toSimdLevel(value, o.simd) ? QString()
-                                          : QStringLiteral("--simd takes scalar, sse2, avx2 or avx512");
+        return toSimdLevel(value, o.simd)
+                   ? QString()
+                   : QStringLiteral("--simd takes scalar, sse2, avx2 or avx512");
     if (option == "--png-compression")
         return toInteger(value, 0, 9, o.pngCompression)
                    ? QString()
