@@ -49,6 +49,16 @@ std::vector<int> tapsWithoutPadding(const SizerFilter &filter)
     return counts;
 }
 
+// Output rows a thread computes together: four where the rows have many taps (a reduction:
+// most source rows are read by several of them), two where they have few, one without a
+// loop for groups.
+int rowGroupFor(const SizerKernelSet &kernels, int taps)
+{
+    if (kernels.verticalGroup && taps >= 12)
+        return MaxRowGroup;
+    return kernels.verticalPair ? 2 : 1;
+}
+
 // Where the taps of the next output row start among the first row's: the smallest d such
 // that the first row's taps from d on are the next row's first ones (the same source rows
 // in the same order) and the next row has at least as many; n0 when none is.
@@ -64,9 +74,9 @@ int overlapStart(const int32_t *index0, int n0, const int32_t *index1, int n1)
 // row pointers and the buffer lines (blue, green, red doubles per source pixel the output
 // columns read, plus one readable double for the 4-wide loads) per thread. A part of the
 // destination filters only the source columns its own columns read. With a kernel set that
-// has a two-row vertical loop, a thread computes the vertical lines of two consecutive
-// output rows at once (the source rows both read are converted once) and keeps the second
-// for its next row; the row driver hands out rows in pairs for it.
+// has vertical loops for several rows, a thread computes the vertical lines of two to four
+// consecutive output rows at once (the source rows several read are converted once) and
+// keeps the others for its next rows; the row driver hands out rows in such groups.
 class SizerPlan {
 public:
     SizerPlan(const ConstPixelView &src, const PixelView &dst, const DestinationPart &part,
@@ -77,7 +87,7 @@ public:
           horizontal_(axisFilter(dst.width, part.IsWhole() ? 0 : part.wholeWidth, part.left,
                                  src.width, locus, radius)),
           columns_(part.IsWhole() ? ColumnSpan{0, src.width} : spanOf(horizontal_)),
-          kernels_(SizerKernels()), group_(kernels_.verticalPair ? 2 : 1),
+          kernels_(SizerKernels()), group_(rowGroupFor(kernels_, vertical_.taps)),
           lineSize_((std::size_t(columns_.count) * 3 + 8 + 7) / 8 * 8),
           lines_(lineSize_ * std::size_t(group_) * std::size_t(threads)),
           rowStride_((std::size_t(group_) * std::size_t(vertical_.taps) + 7) / 8 * 8 + 8),
@@ -103,15 +113,25 @@ public:
     }
 
 private:
-    // The vertical lines of row y and, where the set allows and the row exists, of row y + 1.
+    // The vertical lines of row y and, where the set allows and the rows exist, of the next
+    // rows of its group.
     void computeLines(int y, int thread, LinesHeld &held) const
     {
         const uint8_t **rows = rows_.data() + rowStride_ * std::size_t(thread);
         double *line = lines_.data() + lineSize_ * std::size_t(group_ * thread);
         const int count = columns_.count * 3;
-        if (group_ == 2 && y + 1 < vertical_.count) {
+        const int n = std::min(group_, vertical_.count - y);
+        if (n == 2) {
             kernels_.verticalPair(pairTaps(y, rows), count, line, line + lineSize_);
             held = {y, 2};
+            return;
+        }
+        if (n > 2) {
+            double *out[MaxRowGroup];
+            for (int r = 0; r < n; ++r)
+                out[r] = line + lineSize_ * std::size_t(r);
+            kernels_.verticalGroup(groupTaps(y, n, rows), count, out);
+            held = {y, n};
             return;
         }
         const int taps = vertical_.taps;
@@ -134,6 +154,33 @@ private:
         for (int k = n0 - d; k < n1; ++k)
             rows[d + k] = src_.pixel(columns_.first, index1[k]);
         return {rows, {0, d}, {n0, n1}, {vertical_.weightOf(y), vertical_.weightOf(y + 1)}};
+    }
+
+    // The taps of rows y .. y + n - 1 over one list of source rows (see TapGroup): row y's,
+    // then those of each next row past the rows it shares with the one before.
+    TapGroup groupTaps(int y, int n, const uint8_t **rows) const
+    {
+        TapGroup group;
+        group.rows = rows;
+        group.count = n;
+        int entries = 0;
+        for (int r = 0; r < n; ++r) {
+            const int32_t *index = vertical_.indexOf(y + r);
+            const int taps = realTaps_[std::size_t(y + r)];
+            int shared = 0; // this row's first taps, the previous row's last ones
+            group.first[r] = 0;
+            if (r > 0) {
+                const int before = group.taps[r - 1];
+                const int d = overlapStart(vertical_.indexOf(y + r - 1), before, index, taps);
+                group.first[r] = group.first[r - 1] + d;
+                shared = before - d;
+            }
+            group.taps[r] = taps;
+            group.weights[r] = vertical_.weightOf(y + r);
+            for (int k = shared; k < taps; ++k)
+                rows[entries++] = src_.pixel(columns_.first, index[k]);
+        }
+        return group;
     }
 
     ConstPixelView src_;

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,104 @@ void verticalPairAvx2(const TapPair &t, int count, double *out0, double *out1)
     verticalFrom(t.rows + f1, t.weights[1], t.count[1], v, count, out1);
 }
 
+// The sums of the rows of a group, eight values each.
+struct GroupSums {
+    __m256d s[MaxRowGroup][2];
+};
+
+// Entries first .. last - 1 of a group's source rows, added to the sums of rows Lo .. Hi (those
+// that read all of them), each value converted once. w[r] is row r's weights indexed by entry.
+// As in the pair loop, each row's bytes ahead are asked for at the start of a cache line.
+template <int Lo, int Hi>
+inline void addEntries(GroupSums &sums, const uint8_t *const *rows, const double *const *w, int first,
+                       int last, int v)
+{
+    for (int e = first; e < last; ++e) {
+        const uint8_t *p = rows[e] + v;
+        if ((v & 63) == 0)
+            _mm_prefetch(reinterpret_cast<const char *>(p + PrefetchAhead), _MM_HINT_T0);
+        const __m256d x0 = load4(p), x1 = load4(p + 4);
+        for (int r = Lo; r <= Hi; ++r) {
+            const __m256d wr = _mm256_set1_pd(w[r][e]);
+            sums.s[r][0] = _mm256_add_pd(sums.s[r][0], _mm256_mul_pd(wr, x0));
+            sums.s[r][1] = _mm256_add_pd(sums.s[r][1], _mm256_mul_pd(wr, x1));
+        }
+    }
+}
+
+// The source entries between two boundaries of a group and the rows that read them all.
+struct Segment {
+    int first, last, lo, hi;
+};
+
+// The group's list of source rows cut where a row's taps begin or end, each piece with the
+// rows that read it (a contiguous range, as the rows' taps begin and end in order).
+int segmentsOf(const TapGroup &g, Segment *segments)
+{
+    int cuts[2 * MaxRowGroup];
+    for (int r = 0; r < g.count; ++r) {
+        cuts[2 * r] = g.first[r];
+        cuts[2 * r + 1] = g.first[r] + g.taps[r];
+    }
+    for (int i = 1; i < 2 * g.count; ++i) // a handful of values: insertion sort
+        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j)
+            std::swap(cuts[j - 1], cuts[j]);
+    int pieces = 0;
+    for (int i = 0; i + 1 < 2 * g.count; ++i) {
+        if (cuts[i] == cuts[i + 1])
+            continue;
+        Segment piece{cuts[i], cuts[i + 1], -1, -1};
+        for (int r = 0; r < g.count; ++r)
+            if (g.first[r] <= piece.first && g.first[r] + g.taps[r] >= piece.last) {
+                piece.lo = piece.lo < 0 ? r : piece.lo;
+                piece.hi = r;
+            }
+        if (piece.lo >= 0)
+            segments[pieces++] = piece;
+    }
+    return pieces;
+}
+
+// Up to four output rows per pass over the source rows, eight values at a time, each piece of
+// the source rows added to the rows that read it. Each row's sums get their products in its
+// own tap order, as in verticalAvx2.
+void verticalGroupAvx2(const TapGroup &g, int count, double *const *out)
+{
+    Segment segments[2 * MaxRowGroup];
+    const int pieces = segmentsOf(g, segments);
+    const double *w[MaxRowGroup] = {};
+    for (int r = 0; r < g.count; ++r)
+        w[r] = g.weights[r] - g.first[r];
+    int v = 0;
+    for (; v + 8 <= count; v += 8) {
+        GroupSums sums;
+        for (auto &row : sums.s)
+            row[0] = row[1] = _mm256_setzero_pd();
+        for (int i = 0; i < pieces; ++i) {
+            const Segment &s = segments[i];
+            switch (s.lo * MaxRowGroup + s.hi) {
+            case 0: addEntries<0, 0>(sums, g.rows, w, s.first, s.last, v); break;
+            case 1: addEntries<0, 1>(sums, g.rows, w, s.first, s.last, v); break;
+            case 2: addEntries<0, 2>(sums, g.rows, w, s.first, s.last, v); break;
+            case 3: addEntries<0, 3>(sums, g.rows, w, s.first, s.last, v); break;
+            case 5: addEntries<1, 1>(sums, g.rows, w, s.first, s.last, v); break;
+            case 6: addEntries<1, 2>(sums, g.rows, w, s.first, s.last, v); break;
+            case 7: addEntries<1, 3>(sums, g.rows, w, s.first, s.last, v); break;
+            case 10: addEntries<2, 2>(sums, g.rows, w, s.first, s.last, v); break;
+            case 11: addEntries<2, 3>(sums, g.rows, w, s.first, s.last, v); break;
+            case 15: addEntries<3, 3>(sums, g.rows, w, s.first, s.last, v); break;
+            default: break;
+            }
+        }
+        for (int r = 0; r < g.count; ++r) {
+            _mm256_storeu_pd(out[r] + v, sums.s[r][0]);
+            _mm256_storeu_pd(out[r] + v + 4, sums.s[r][1]);
+        }
+    }
+    for (int r = 0; r < g.count; ++r)
+        verticalFrom(g.rows + g.first[r], g.weights[r], g.taps[r], v, count, out[r]);
+}
+
 // Clamps to 0..255 (NaN to 0: max returns its second operand then); the conversion then
 // rounds half to even (its default rounding mode), as StorePixel does.
 inline __m128i clampToInts(__m256d sum)
@@ -187,7 +286,7 @@ void horizontalAvx2(const double *line, const int32_t *offsets, const double *we
     }
 }
 
-const SizerKernelSet avx2Kernels{verticalAvx2, horizontalAvx2, verticalPairAvx2};
+const SizerKernelSet avx2Kernels{verticalAvx2, horizontalAvx2, verticalPairAvx2, verticalGroupAvx2};
 
 } // namespace
 

@@ -118,8 +118,8 @@ void horizontalSse2(const double *line, const int32_t *offsets, const double *we
     }
 }
 
-const SizerKernelSet scalarKernels{verticalScalar, horizontalScalar, nullptr};
-const SizerKernelSet sse2Kernels{verticalSse2, horizontalSse2, nullptr};
+const SizerKernelSet scalarKernels{verticalScalar, horizontalScalar, nullptr, nullptr};
+const SizerKernelSet sse2Kernels{verticalSse2, horizontalSse2, nullptr, nullptr};
 
 } // namespace
 

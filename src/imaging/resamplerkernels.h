@@ -18,6 +18,17 @@ struct TapPair {
     const double *weights[2];
 };
 
+// The same for up to four consecutive output rows (count of them; each row's taps start and
+// end no earlier than the previous row's).
+constexpr int MaxRowGroup = 4;
+struct TapGroup {
+    const uint8_t *const *rows;
+    int count = 0; // output rows, 2 .. MaxRowGroup
+    int first[MaxRowGroup];
+    int taps[MaxRowGroup];
+    const double *weights[MaxRowGroup];
+};
+
 struct SizerKernelSet {
     // out[v] = sum over k of weights[k] * rows[k][v], for v in 0 .. count - 1.
     void (*vertical)(const uint8_t *const *rows, const double *weights, int taps, int count, double *out);
@@ -30,6 +41,10 @@ struct SizerKernelSet {
     // vertical for the two rows of taps at once, into out0 and out1 (null where the set has
     // no such loop).
     void (*verticalPair)(const TapPair &taps, int count, double *out0, double *out1);
+    // vertical for the rows of a group at once, row r into out[r] (null where the set has no
+    // such loop); it pays where the rows have many taps (a reduction), the pair loop where
+    // they have few.
+    void (*verticalGroup)(const TapGroup &group, int count, double *const *out);
 };
 
 const SizerKernelSet &SizerKernelsScalar();
