@@ -129,8 +129,8 @@ struct GroupSums {
 // that read all of them), each value converted once. w[r] is row r's weights indexed by entry.
 // As in the pair loop, each row's bytes ahead are asked for at the start of a cache line.
 template <int Lo, int Hi>
-inline void addEntries(GroupSums &sums, const uint8_t *const *rows, const double *const *w, int first,
-                       int last, int v)
+inline void addEntries(GroupSums &sums, const uint8_t *const *rows, const double *const *w,
+                       int first, int last, int v)
 {
     for (int e = first; e < last; ++e) {
         const uint8_t *p = rows[e] + v;

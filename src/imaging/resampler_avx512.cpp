@@ -52,6 +52,7 @@ void verticalAvx512(const uint8_t *const *rows, const double *weights, int taps,
 
 const SizerKernelSet &SizerKernelsAvx512()
 {
-    static const SizerKernelSet kernels{verticalAvx512, SizerKernelsAvx2().horizontal, nullptr, nullptr};
+    static const SizerKernelSet kernels{verticalAvx512, SizerKernelsAvx2().horizontal, nullptr,
+                                        nullptr};
     return kernels;
 }
