@@ -496,8 +496,14 @@ void TMainForm::ShowCurrentImage()
         imageView_->Overlay()->ResetOverlay(true);
     }
     setWindowTitle(IsEmptyImageAttr(attr) ? ProgramTitle() : ProgramTitle() + QStringLiteral(" - ") + attr.FileName);
+    const bool quick = imageView_->PendingShows() > 0; // the picture before has not come yet
     imageView_->ShowImage(model_->Folder(), attr);
     ChooseNeighbour(n);
+    // Paging quicker than pictures load: the next picture in the same direction loads beside
+    // this one, so that a press that comes meanwhile finds it on its way.
+    if (quick && imageView_->PendingShows() > 0 && !imageView_->AwaitsPrefetch() &&
+        !IsEmptyImageAttr(neighbourAttr_))
+        imageView_->PrefetchImage(neighbourFolder_, neighbourAttr_);
 }
 
 // The neighbour to prefetch once the shown picture is ready: index n, kept inside the library

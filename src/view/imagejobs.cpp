@@ -148,6 +148,13 @@ TNEPrefetchImageThread::~TNEPrefetchImageThread()
 
 void TNEPrefetchImageThread::Execute()
 {
+    run();
+    if (Ended && !IsCancelled())
+        Synchronize([this] { Ended(); });
+}
+
+void TNEPrefetchImageThread::run()
+{
     if (!View || View->prefetchRow_ != -1)
         return;
     if (IsEmptyImageAttr(Attr) || !Source || !Destination || IsCancelled())

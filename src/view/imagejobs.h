@@ -106,11 +106,14 @@ public:
     qreal PixelRatio = 1.0;        // the screen's scale factor, tagged on the result
     // Watches the rows as they are finished, on the worker; may stop the prefetch.
     TNERowProgressEvent Watch;
+    // The view's step once the prefetch has ended unstopped (GUI thread, the job waiting).
+    Method<void()> Ended;
 
 protected:
     void Execute() override;
 
 private:
+    void run();
     void progress(int row, int rowCount, bool &stop);
     void prepareTiles(const ShownSize &size);
 

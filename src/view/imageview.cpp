@@ -173,7 +173,13 @@ void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
 {
     ORBEL_ASSERT_GUI_THREAD();
     StopTransform();
-    StopPrefetch();
+    // Paging quicker than pictures load: the prefetch may be preparing this very picture
+    // already, and goes on for it.
+    const bool adopt = prefetchServes(folder, attr);
+    if (!adopt)
+        StopPrefetch();
+    awaitsPrefetch_ = false;
+    ++showCount_;
     StopTiles();
     if (OnStarting)
         OnStarting(this);
@@ -181,10 +187,49 @@ void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
         clearForPendingShow();
     requestFolder_ = folder;
     requestName_ = attr.FileName;
+    requestAttr_ = attr;
     bool loaded = false;
-    if (showFromPrevious(folder, attr, loaded) || showFromPrefetch(folder, attr))
+    if (showFromPrevious(folder, attr, loaded))
+        return;
+    if (adopt && !loaded) {
+        awaitsPrefetch_ = true;
+        return;
+    }
+    if (!adopt && showFromPrefetch(folder, attr))
         return;
     showFromSource(folder, attr, loaded);
+}
+
+// The prefetch job is running for exactly this picture, with the settings and the view size a
+// show needs now.
+bool TNEImageView::prefetchServes(const QString &folder, const TNEImageAttr &attr) const
+{
+    const qreal ratio = PixelRatio();
+    const TNESizeF space = SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
+    return !prefetchManager_->IsIdle() && sameFile(folder, attr, prefetch_.folder, prefetch_.attr) &&
+           SameImageAttr(attr, prefetch_.attr) && prefetch_.settings == currentSettings() &&
+           prefetchSpace_.Width == space.Width && prefetchSpace_.Height == space.Height;
+}
+
+// The prefetch job's end, while it waits: a request waiting for it is shown once the job is
+// idle (from the prefetch, or loaded after all when the prefetch could not serve it).
+void TNEImageView::prefetchEnded()
+{
+    if (!awaitsPrefetch_)
+        return;
+    const int show = showCount_;
+    QMetaObject::invokeMethod(this, [this, show] { RunGuarded([&] { showAwaited(show); }); },
+                              Qt::QueuedConnection);
+}
+
+void TNEImageView::showAwaited(int show)
+{
+    if (!awaitsPrefetch_ || show != showCount_)
+        return;
+    awaitsPrefetch_ = false;
+    StopPrefetch(); // it has ended: this waits for its thread to become idle
+    if (!showFromPrefetch(requestFolder_, requestAttr_))
+        showFromSource(requestFolder_, requestAttr_, false);
 }
 
 // An earlier request was never displayed: what is on screen belongs to no request now, so it
@@ -411,6 +456,8 @@ void TNEImageView::ShowStandIn(const TNEImageAttr &attr, const QImage &frame, QS
 void TNEImageView::PrefetchImage(const QString &folder, const TNEImageAttr &attr)
 {
     ORBEL_ASSERT_GUI_THREAD();
+    if (awaitsPrefetch_)
+        return; // the prefetch prepares the picture a show waits for
     StopPrefetch();
     prefetch_.Clear();
     prefetch_.attr = attr;
@@ -448,6 +495,8 @@ void TNEImageView::StartPrefetch()
     job->Destination = &prefetch_.prepared;
     job->PixelRatio = ratio;
     job->Watch = OnPrefetchProgress;
+    job->Ended = Method<void()>(this, &TNEImageView::prefetchEnded);
+    prefetchSpace_ = job->Space;
     job->Start();
 }
 
@@ -455,6 +504,7 @@ void TNEImageView::StartPrefetch()
 // of cursor changes on every page, and the first one loads the cursor theme.
 void TNEImageView::StopPrefetch()
 {
+    awaitsPrefetch_ = false; // a request waiting for it stays undisplayed, as after a stopped transform
     prefetchManager_->Cancel();
     if (prefetchManager_->IsIdle())
         return;

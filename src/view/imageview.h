@@ -137,6 +137,8 @@ public:
     const QImage &PreviousResult() const { return previous_.prepared.WholeImage(); }
     // The prefetch job is idle (no prefetch runs).
     bool PrefetchIdle() const;
+    // The latest show request waits for the running prefetch of its picture.
+    bool AwaitsPrefetch() const { return awaitsPrefetch_; }
     bool TransformIdle() const;
     // No tile of the shown picture is being prepared.
     bool TilesIdle() const;
@@ -216,6 +218,9 @@ private:
     bool showFromPrevious(const QString &folder, const TNEImageAttr &attr, bool &loaded);
     bool showFromPrefetch(const QString &folder, const TNEImageAttr &attr);
     void showFromSource(const QString &folder, const TNEImageAttr &attr, bool loaded);
+    bool prefetchServes(const QString &folder, const TNEImageAttr &attr) const;
+    void prefetchEnded();
+    void showAwaited(int show);
     bool takePreloaded(const QString &path);
     void startLoad(const QString &folder, const TNEImageAttr &attr);
     bool sourceLoaded(TNETransformImageThread &job, QImage loaded);
@@ -282,6 +287,12 @@ private:
     int pendingShows_ = 0;
     QString requestFolder_; // the latest show request, displayed or not
     QString requestName_;
+    TNEImageAttr requestAttr_;
+    // The latest show request waits for the prefetch job, which is preparing its picture
+    // already (paging quicker than pictures load); counted so that a late step finds out.
+    bool awaitsPrefetch_ = false;
+    int showCount_ = 0;
+    TNESizeF prefetchSpace_; // the view's size the running or finished prefetch prepares for
     std::unique_ptr<TNESimpleThreadManager> transformManager_;
 
     // The tiles of the shown picture still wanted, nearest to the middle of the view first,

@@ -246,6 +246,45 @@ TEST_F(ImageViewTest, PictureIsReadOffTheGuiThreadAndANewerRequestOvertakesIt)
     EXPECT_TRUE(view->PreviousResult().isNull()) << "what was on screen belonged to no request";
 }
 
+// Paging quicker than pictures load: a show of the picture the prefetch is preparing waits for
+// that prefetch instead of reading the file again; a later request ends the wait.
+TEST_F(ImageViewTest, ShowWaitsForThePrefetchPreparingItsPicture)
+{
+    const TNEImageAttr a = write("a.bmp", randomPicture(640, 480, 34));
+    const TNEImageAttr b = write("b.bmp", randomPicture(480, 640, 35));
+    const TNEImageAttr c = write("c.bmp", randomPicture(640, 400, 36));
+    show(a);
+    Gate gate;
+    view->OnPrefetchProgress = [&](int, int, bool &) { gate.wait(); };
+    view->PrefetchImage(folder, b);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, WaitLimit));
+    log.clear();
+    view->ShowImage(folder, b);
+    EXPECT_TRUE(view->AwaitsPrefetch());
+    EXPECT_TRUE(view->TransformIdle()) << "read a second time";
+    gate.open();
+    ASSERT_TRUE(displayed(*view));
+    EXPECT_FALSE(view->AwaitsPrefetch());
+    EXPECT_TRUE(log.rows().empty()) << "prepared a second time";
+    EXPECT_EQ(view->Attr().FileName, b.FileName);
+    EXPECT_EQ(comparePictures(cold(b), shown()), "");
+
+    Gate second;
+    view->OnPrefetchProgress = [&](int, int, bool &) { second.wait(); };
+    view->PrefetchImage(folder, c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.reached(); }, WaitLimit));
+    view->ShowImage(folder, c);
+    ASSERT_TRUE(view->AwaitsPrefetch());
+    second.open();
+    view->ShowImage(folder, a); // before the prefetch's end is handled
+    EXPECT_FALSE(view->AwaitsPrefetch());
+    ASSERT_TRUE(displayed(*view));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->Attr().FileName, a.FileName) << "the wait's late end showed c";
+    EXPECT_EQ(comparePictures(cold(a), shown()), "");
+    view->OnPrefetchProgress = nullptr;
+}
+
 TEST_F(ImageViewTest, ShownImagePreparedAgainFromItsLoadedPicture)
 {
     view->SetFitMode(smZoom);
