@@ -416,7 +416,7 @@ void TMainForm::ShowFirstImage()
     model_->GetCurrentAttr(attr);
     const QString path = IsEmptyImageAttr(attr) ? QString() : model_->Folder() + attr.FileName;
     if (!PreloadHolds(path) || PreloadEnded()) {
-        if (!path.isEmpty() && PreloadHolds(path))
+        if (PreloadHolds(path))
             HoldFirstPaint();
         ShowCurrentImage();
         return;

@@ -17,10 +17,11 @@ TNETransformImageThread::~TNETransformImageThread()
 
 void TNETransformImageThread::Execute()
 {
-    const bool loads = !LoadPath.isEmpty() && Loaded;
-    if (IsEmptyImageAttr(Attr) || !HandBack || !Progress)
+    // Without a source the job reads LoadPath first (and the view sets the source then).
+    const bool loads = !Source;
+    if (IsEmptyImageAttr(Attr) || !HandBack || !Progress || !Destination)
         return;
-    if (!loads && (!Source || Source->isNull() || !Destination))
+    if (loads ? LoadPath.isEmpty() || !Loaded : Source->isNull())
         return;
     Done = false;
     if (IsCancelled())
@@ -31,7 +32,7 @@ void TNETransformImageThread::Execute()
     try {
         if (loads && !load())
             return;
-        if (Source && !Source->isNull() && Destination)
+        if (Source && !Source->isNull())
             prepare();
     } catch (...) {
         error = std::current_exception();
@@ -42,8 +43,9 @@ void TNETransformImageThread::Execute()
 
 // Loads the picture off the GUI thread, so that paging stays answered while a large file
 // decodes; a newer request cancels it at its next rows (the user's stop comes with the first
-// rows prepared: the progress protocol counts prepared rows only). A file that cannot be read comes as an
-// empty picture, which the view shows as such. True when the view wants it prepared.
+// rows prepared: the progress protocol counts prepared rows only). A file that cannot be read
+// comes as an empty picture, which the view shows as such. True when the view wants it
+// prepared.
 bool TNETransformImageThread::load()
 {
     // A clip whose frame cannot be captured leaves the bitmap it is given as it was: a fresh one.

@@ -1,8 +1,9 @@
 // The image view's three background jobs. TNETransformImageThread prepares the picture that is
 // to be shown now (whole, or the tiles of it that will be seen), after loading it when it is
-// not loaded yet, and hands it back to the view on the GUI thread; TNEPrefetchImageThread loads and prepares one other image into the view's
-// prefetch record and hands nothing back; TNETileThread prepares the tiles of the shown picture
-// that scrolling needs, one at a time, asking the view for each. The view fills a job's fields
+// not loaded yet, and hands it back to the view on the GUI thread; TNEPrefetchImageThread
+// loads and prepares one other image into the view's prefetch record and hands nothing back;
+// TNETileThread prepares the tiles of the shown picture that scrolling needs, one at a time,
+// asking the view for each. The view fills a job's fields
 // while it is idle, starts it, and reads what it wrote only after it is idle again (after
 // Cancel and WaitIdle, or inside a hand-back while the job waits for it).
 #pragma once
@@ -57,8 +58,8 @@ public:
     TNERowProgressEvent Progress; // runs on the worker, and once on the GUI thread at the end
     TNESizeF RotatedSize;       // size of the rotated picture's bounding box
     const QImage *Source = nullptr; // not owned
-    // A picture that is not loaded yet: the job loads LoadPath first and hands it to Loaded,
-    // which sets Source and what to prepare (runs on the GUI thread).
+    // Without a Source the picture is not loaded yet: the job loads LoadPath first and hands it
+    // to Loaded, which sets Source and what to prepare (runs on the GUI thread).
     QString LoadPath;
     LoadedEvent Loaded;
     int StartRow = 0;           // rows before it are already computed in a whole Destination

@@ -162,11 +162,16 @@ bool TNEImageView::TilesIdle() const
     return tileManager_->IsIdle();
 }
 
-ShownSize TNEImageView::CalcShownSize(const TNEImageAttr &attr, QSize source) const
+// The view's full client size in device pixels: what pictures are prepared for.
+TNESizeF TNEImageView::deviceSpace() const
 {
     const qreal ratio = PixelRatio();
-    const TNESizeF space = SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
-    return ShownSizeOf(attr, source, fitMode_, zoomFactor_, space, scrollBarExtent() * ratio);
+    return SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
+}
+
+ShownSize TNEImageView::CalcShownSize(const TNEImageAttr &attr, QSize source) const
+{
+    return ShownSizeOf(attr, source, fitMode_, zoomFactor_, deviceSpace(), scrollBarExtent() * PixelRatio());
 }
 
 void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
@@ -186,7 +191,6 @@ void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
     if (++pendingShows_ >= 2)
         clearForPendingShow();
     requestFolder_ = folder;
-    requestName_ = attr.FileName;
     requestAttr_ = attr;
     bool loaded = false;
     if (showFromPrevious(folder, attr, loaded))
@@ -204,8 +208,7 @@ void TNEImageView::ShowImage(const QString &folder, const TNEImageAttr &attr)
 // show needs now.
 bool TNEImageView::prefetchServes(const QString &folder, const TNEImageAttr &attr) const
 {
-    const qreal ratio = PixelRatio();
-    const TNESizeF space = SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
+    const TNESizeF space = deviceSpace();
     return !prefetchManager_->IsIdle() && sameFile(folder, attr, prefetch_.folder, prefetch_.attr) &&
            SameImageAttr(attr, prefetch_.attr) && prefetch_.settings == currentSettings() &&
            prefetchSpace_.Width == space.Width && prefetchSpace_.Height == space.Height;
@@ -316,11 +319,8 @@ void TNEImageView::showFromSource(const QString &folder, const TNEImageAttr &att
             OnImageInfo(attr, work_.source.width(), work_.source.height());
     }
     auto *job = transformManager_->AcquireAs<TNETransformImageThread>();
-    if (!job || !planTransform(*job))
-        return;
-    job->LoadPath.clear();
-    job->Loaded = {};
-    job->Start();
+    if (job && planTransform(*job))
+        job->Start();
 }
 
 // The program's first picture, decoded since the program started: taken when it is the one
@@ -348,8 +348,7 @@ void TNEImageView::startLoad(const QString &folder, const TNEImageAttr &attr)
     if (!job)
         return;
     configureTransform(*job, folder, attr, ShownSize(), 0);
-    job->Source = nullptr;
-    job->Destination = nullptr;
+    job->Source = nullptr; // read first; sourceLoaded sets it
     job->LoadPath = folder + attr.FileName;
     job->Loaded = LoadedEvent(this, &TNEImageView::sourceLoaded);
     job->Start();
@@ -379,8 +378,7 @@ bool TNEImageView::planTransform(TNETransformImageThread &job)
         reportEnd();
         return false;
     }
-    if (PreparesInTiles(size.pixels, RoundSize(SizeF(FullClientWidth() * PixelRatio(),
-                                                      FullClientHeight() * PixelRatio())))) {
+    if (PreparesInTiles(size.pixels, RoundSize(deviceSpace()))) {
         work_.prepared = PreparedPicture::Tiled(size);
         const QRect area = areaAfterDisplay(attr, size.pixels, work_.source.size());
         configureTransform(job, folder, attr, size, 0, work_.prepared.MissingIn(area, area.center()));
@@ -397,8 +395,6 @@ void TNEImageView::startTransform(const QString &folder, const TNEImageAttr &att
     if (!job)
         return;
     configureTransform(*job, folder, attr, size, startRow, std::move(tiles));
-    job->LoadPath.clear();
-    job->Loaded = {};
     job->Start();
 }
 
@@ -487,7 +483,7 @@ void TNEImageView::StartPrefetch()
     job->Source = &prefetch_.source;
     job->View = this;
     job->ZoomFactor = zoomFactor_;
-    job->Space = SizeF(FullClientWidth() * ratio, FullClientHeight() * ratio);
+    job->Space = deviceSpace();
     job->ScrollBarWidth = scrollBarExtent() * ratio;
     job->FullClient = maximumViewportSize();
     job->VerticalBar = verticalScrollBar()->sizeHint().width();
@@ -602,7 +598,7 @@ QImage TNEImageView::SourceOf(const QString &folder, const TNEImageAttr &attr) c
     // While a request waits for its picture, the work record holds its source (the job only
     // reads it).
     if (pendingShows_ > 0)
-        return folder == requestFolder_ && attr.FileName == requestName_ && stillFresh(path, work_.stamp)
+        return folder == requestFolder_ && attr.FileName == requestAttr_.FileName && stillFresh(path, work_.stamp)
                    ? work_.source
                    : QImage();
     return folder == shown_.folder && attr.FileName == shown_.attr.FileName && stillFresh(path, shown_.stamp)

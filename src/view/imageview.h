@@ -214,6 +214,7 @@ private:
         bool Holds(const QString &folder, const TNEImageAttr &attr, const PrepareSettings &settings) const;
     };
 
+    TNESizeF deviceSpace() const;
     ShownSize CalcShownSize(const TNEImageAttr &attr, QSize source) const;
     bool showFromPrevious(const QString &folder, const TNEImageAttr &attr, bool &loaded);
     bool showFromPrefetch(const QString &folder, const TNEImageAttr &attr);
@@ -286,7 +287,6 @@ private:
     double scrollY_ = 0;
     int pendingShows_ = 0;
     QString requestFolder_; // the latest show request, displayed or not
-    QString requestName_;
     TNEImageAttr requestAttr_;
     // The latest show request waits for the prefetch job, which is preparing its picture
     // already (paging quicker than pictures load); counted so that a late step finds out.
