@@ -204,7 +204,7 @@ LEVELS=${SIMD:-best}
 install_peers
 make_inputs
 build_cli
-echo "Targets: W1 <= 0.4 x libvips, W2 <= 0.5 x OpenCV, W3 <= 1.0 x OpenCV, W4 <= 1.0 x OpenCV"
+echo "Targets: W1 <= 0.5 x libvips, W2 <= 0.5 x OpenCV, W3 <= 1.0 x OpenCV, W4 <= 1.0 x OpenCV"
 CORES=$(nproc)
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $CORES processors"
 for t in $THREADS; do run_batch "$t"; done
