@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -92,6 +93,123 @@ inline __m256d load4(const uint8_t *p)
     uint32_t bytes;
     std::memcpy(&bytes, p, 4);
     return toDoubles(bytes);
+}
+
+// The first steps of the fast sine of one vector: the reduced argument r, its square s, and
+// the quadrant's two bits as lane masks (odd: the cosine polynomial, sign: negate).
+struct Reduced {
+    __m256d r, s, odd, sign;
+};
+
+inline Reduced reduce(__m256d x)
+{
+    using namespace rotatersine;
+    const __m256d q = _mm256_round_pd(_mm256_mul_pd(x, _mm256_set1_pd(TwoOverPi)),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    Reduced red;
+    red.r = _mm256_sub_pd(x, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiA)));
+    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiB)));
+    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiC)));
+    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiD)));
+    red.s = _mm256_mul_pd(red.r, red.r);
+    // q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits.
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
+    red.odd = _mm256_castsi256_pd(_mm256_slli_epi64(bits, 63));
+    red.sign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(bits, 1), 63));
+    return red;
+}
+
+// Both polynomials of the sine, picked lane by lane.
+inline __m256d mixedSin(const Reduced &red)
+{
+    using namespace rotatersine;
+    __m256d ps = _mm256_set1_pd(SinCoeff[0]), pc = _mm256_set1_pd(CosCoeff[0]);
+    for (int i = 1; i < SinCount; ++i)
+        ps = _mm256_add_pd(_mm256_mul_pd(ps, red.s), _mm256_set1_pd(SinCoeff[i]));
+    for (int i = 1; i < CosCount; ++i)
+        pc = _mm256_add_pd(_mm256_mul_pd(pc, red.s), _mm256_set1_pd(CosCoeff[i]));
+    const __m256d sine = _mm256_add_pd(red.r, _mm256_mul_pd(_mm256_mul_pd(red.r, red.s), ps));
+    const __m256d cosine = _mm256_add_pd(
+        _mm256_set1_pd(1.0), _mm256_add_pd(_mm256_mul_pd(red.s, _mm256_set1_pd(-0.5)),
+                                           _mm256_mul_pd(_mm256_mul_pd(red.s, red.s), pc)));
+    return _mm256_xor_pd(_mm256_blendv_pd(sine, cosine, red.odd), red.sign);
+}
+
+// The normalised kernel values of both axes of four pixels, one pixel per lane: tap t of
+// axis x of lane l is the value at origin[x]_l - (first[x]_l + t) (divided by step[x]), as
+// arguments8, weights, weightSum and divide compute it; stored tap by tap in out[x][t].
+// The taps of a pixel lie whole multiples of pi apart, so they share the quadrant's bit 0
+// (the choice of polynomial) almost always: the lanes then take both polynomials in one
+// Horner scheme whose coefficients are picked per lane once for all eight taps. The
+// cosine's polynomial has one coefficient fewer, so its scheme starts from 0 (0 x s + c is
+// exactly c); then sin r = r + (-0 + (r s) p) and cos r = 1 + (s (-1/2) + (s s) p), -0 + v
+// being exactly v: the same operations on the same values as the two separate polynomials.
+// The divisions (three per value) dominate: the steps are ordered so that the divider has
+// work from the start (the Lorentz factor needs only the argument) while the polynomials run.
+inline void laneWeights(const __m256d origin[2], const __m256d first[2], const double step[2],
+                        double locus, double out[2][8][4])
+{
+    using namespace rotatersine;
+    constexpr int Taps = 16; // eight of each axis
+    __m256d a[Taps], pa[Taps], lorentz[Taps], w[Taps];
+    Reduced red[Taps];
+    __m256d disagree = _mm256_setzero_pd();
+    for (int i = 0; i < Taps; ++i) {
+        const int axis = i / 8, t = i % 8;
+        a[i] = _mm256_sub_pd(origin[axis], _mm256_add_pd(first[axis], _mm256_set1_pd(double(t))));
+        if (step[axis] != 1.0) // x / 1 is x
+            a[i] = _mm256_div_pd(a[i], _mm256_set1_pd(step[axis]));
+        const __m256d u =
+            locus == 1.0 ? a[i] : _mm256_div_pd(a[i], _mm256_set1_pd(locus)); // a / 1 is a
+        lorentz[i] = _mm256_div_pd(_mm256_set1_pd(1.0),
+                                   _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_set1_pd(1.0)));
+        pa[i] = _mm256_mul_pd(_mm256_set1_pd(std::numbers::pi), a[i]);
+        red[i] = reduce(pa[i]);
+        disagree = _mm256_or_pd(disagree, _mm256_xor_pd(red[i].odd, red[axis * 8].odd));
+    }
+    __m256d sine[Taps];
+    if (__builtin_expect(_mm256_movemask_pd(disagree) != 0, 0)) {
+        for (int i = 0; i < Taps; ++i)
+            sine[i] = mixedSin(red[i]);
+    } else {
+        for (int axis = 0; axis < 2; ++axis) {
+            const __m256d odd = red[axis * 8].odd;
+            __m256d coeff[8];
+            coeff[0] = _mm256_blendv_pd(_mm256_set1_pd(SinCoeff[0]), _mm256_setzero_pd(), odd);
+            for (int k = 1; k < 8; ++k)
+                coeff[k] = _mm256_blendv_pd(_mm256_set1_pd(SinCoeff[k]),
+                                            _mm256_set1_pd(CosCoeff[k - 1]), odd);
+            const __m256d inner = _mm256_blendv_pd(_mm256_set1_pd(-0.0), _mm256_set1_pd(-0.5), odd);
+            const __m256d one = _mm256_set1_pd(1.0);
+            for (int i = axis * 8; i < axis * 8 + 8; ++i) {
+                const __m256d sq = red[i].s;
+                __m256d poly = coeff[0];
+                for (int k = 1; k < 8; ++k)
+                    poly = _mm256_add_pd(_mm256_mul_pd(poly, sq), coeff[k]);
+                const __m256d outer = _mm256_blendv_pd(red[i].r, one, odd);
+                const __m256d y = _mm256_mul_pd(_mm256_blendv_pd(red[i].r, sq, odd), sq);
+                const __m256d z = _mm256_mul_pd(sq, inner);
+                const __m256d result =
+                    _mm256_add_pd(outer, _mm256_add_pd(z, _mm256_mul_pd(y, poly)));
+                sine[i] = _mm256_xor_pd(result, red[i].sign);
+            }
+        }
+    }
+    for (int i = 0; i < Taps; ++i) {
+        const __m256d zero = _mm256_cmp_pd(a[i], _mm256_setzero_pd(), _CMP_EQ_OQ);
+        const __m256d sinc =
+            _mm256_blendv_pd(_mm256_div_pd(sine[i], pa[i]), _mm256_set1_pd(1.0), zero);
+        w[i] = _mm256_mul_pd(sinc, lorentz[i]);
+    }
+    // Each lane's weights of an axis divided by their sum, added in tap order from 0 (a sum
+    // of exactly 1 divides nothing away: x / 1 is x).
+    for (int axis = 0; axis < 2; ++axis) {
+        __m256d sum = _mm256_setzero_pd();
+        for (int t = 0; t < 8; ++t)
+            sum = _mm256_add_pd(sum, w[axis * 8 + t]);
+        for (int t = 0; t < 8; ++t)
+            _mm256_store_pd(out[axis][t], _mm256_div_pd(w[axis * 8 + t], sum));
+    }
 }
 
 struct Avx2Ops {
@@ -227,13 +345,18 @@ struct Avx2Ops {
         }
     }
 
-    // Blue, green, red of the pixel in lanes 0-2 (lane 3 is the next column's blue, unused);
-    // clamped (NaN to 0) and rounded half to even like StorePixel.
     static void combine(const double *sums, const double *w, int cols, uint8_t *out)
     {
         __m256d acc = _mm256_setzero_pd();
         for (int k = 0; k < cols; ++k)
             acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(w + k), _mm256_loadu_pd(sums + 3 * k)));
+        storePixel(acc, out);
+    }
+
+    // Blue, green, red of the pixel in lanes 0-2 (lane 3 is the next column's blue, unused);
+    // clamped (NaN to 0) and rounded half to even like StorePixel.
+    static void storePixel(__m256d acc, uint8_t *out)
+    {
         const __m256d clamped = _mm256_min_pd(_mm256_max_pd(acc, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
         const __m128i ints = _mm256_cvtpd_epi32(clamped);
         const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(ints, ints), _mm_setzero_si128());
@@ -241,6 +364,124 @@ struct Avx2Ops {
         out[0] = static_cast<uint8_t>(packed);
         out[1] = static_cast<uint8_t>(packed >> 8);
         out[2] = static_cast<uint8_t>(packed >> 16);
+    }
+
+    // Four neighbouring pixels of a row, one per lane, when each has the usual window of
+    // eight rows and eight columns inside the source's columns: their positions, kernel
+    // values and normalisation as vectors, then each pixel's window as window8 does.
+    static bool quad(const RotaterPlan &plan, int x, double ry, uint8_t *out)
+    {
+        const __m256d rx = _mm256_div_pd(
+            _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(double(x)), _mm256_setr_pd(0, 1, 2, 3)),
+                          _mm256_set1_pd(plan.dstCX)),
+            _mm256_set1_pd(plan.scaleX));
+        const __m256d sinRy = _mm256_set1_pd(plan.sinT * ry),
+                      cosRy = _mm256_set1_pd(plan.cosT * ry);
+        const __m256d px =
+            _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(plan.cosT), rx), sinRy),
+                          _mm256_set1_pd(plan.srcCX));
+        const __m256d py =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(plan.sinT), rx), cosRy),
+                          _mm256_set1_pd(plan.srcCY));
+        const __m256d rX = _mm256_set1_pd(plan.radiusX), rY = _mm256_set1_pd(plan.radiusY);
+        const __m256d i0 = _mm256_floor_pd(_mm256_sub_pd(px, rX)),
+                      i1 = _mm256_ceil_pd(_mm256_add_pd(px, rX));
+        const __m256d j0 = _mm256_floor_pd(_mm256_sub_pd(py, rY)),
+                      j1 = _mm256_ceil_pd(_mm256_add_pd(py, rY));
+        const __m256d seven = _mm256_set1_pd(7.0);
+        __m256d ok = _mm256_cmp_pd(_mm256_sub_pd(i1, i0), seven, _CMP_EQ_OQ);
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_sub_pd(j1, j0), seven, _CMP_EQ_OQ));
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(i0, _mm256_setzero_pd(), _CMP_GE_OQ));
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(i1, _mm256_set1_pd(plan.src.width - 1), _CMP_LE_OQ));
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(j1, _mm256_setzero_pd(), _CMP_GE_OQ));
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(j0, _mm256_set1_pd(plan.src.height), _CMP_LT_OQ));
+        if (_mm256_movemask_pd(ok) != 0xF)
+            return false;
+        alignas(32) double weights[2][8][4];
+        const __m256d origin[2] = {py, px}, first[2] = {j0, i0};
+        const double step[2] = {plan.stepY, plan.stepX};
+        laneWeights(origin, first, step, plan.locus, weights);
+        const double(&rowWeights)[8][4] = weights[0];
+        const double(&colWeights)[8][4] = weights[1];
+        alignas(16) int left[4], top[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(left), _mm256_cvtpd_epi32(i0));
+        _mm_store_si128(reinterpret_cast<__m128i *>(top), _mm256_cvtpd_epi32(j0));
+        const int firstCol = std::min(std::min(left[0], left[1]), std::min(left[2], left[3]));
+        const int firstRow = std::min(std::min(top[0], top[1]), std::min(top[2], top[3]));
+        const int cols =
+            std::max(std::max(left[0], left[1]), std::max(left[2], left[3])) - firstCol + 8;
+        const int rows =
+            std::max(std::max(top[0], top[1]), std::max(top[2], top[3])) - firstRow + 8;
+        if (cols > QuadBlockCols || rows > QuadBlockRows)
+            return false;
+        // The four windows overlap: their source pixels are converted to doubles once.
+        alignas(32) double block[QuadBlockRows * QuadBlockStride];
+        convertBlock(plan, firstCol, firstRow, cols, rows, block);
+        // All four pixels' column sums first: a combine reads its sums as vectors that
+        // straddle the stores that wrote them, which waits less the longer ago they were stored.
+        alignas(32) double sums[4][28];
+        for (int l = 0; l < 4; ++l)
+            laneColumnSums(block + (top[l] - firstRow) * QuadBlockStride + 3 * (left[l] - firstCol),
+                           &rowWeights[0][l], sums[l]);
+        for (int l = 0; l < 4; ++l) {
+            __m256d acc = _mm256_setzero_pd();
+            for (int k = 0; k < 8; ++k)
+                acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(&colWeights[k][l]),
+                                                       _mm256_loadu_pd(sums[l] + 3 * k)));
+            storePixel(acc, out + 3 * l);
+        }
+        return true;
+    }
+
+    // The four windows of a quad lie in a block of at most this many source pixels (neighbours
+    // are at most one source pixel apart on each axis when the windows have eight taps).
+    static constexpr int QuadBlockCols = 12, QuadBlockRows = 12,
+                         QuadBlockStride = 3 * QuadBlockCols;
+
+    // Rows firstRow .. firstRow + rows - 1 of the source (the background outside it), columns
+    // firstCol .. firstCol + cols - 1 (inside it) as doubles, QuadBlockStride to a row.
+    static void convertBlock(const RotaterPlan &plan, int firstCol, int firstRow, int cols,
+                             int rows, double *block)
+    {
+        const ConstPixelView &src = plan.src;
+        const int values = 3 * cols, vectors = (values + 3) / 4;
+        // The last vector holds the row's last values, read as the four bytes ending there and
+        // shifted down, so nothing past the row's last pixel is read.
+        const int lastAt = values - 4, lastShift = 8 * (4 * vectors - values);
+        for (int r = 0; r < rows; ++r) {
+            const int j = firstRow + r;
+            const uint8_t *p = j < 0 || j >= src.height ? plan.backRow : src.pixel(firstCol, j);
+            double *row = block + r * QuadBlockStride;
+            for (int v = 0; v + 1 < vectors; ++v)
+                _mm256_store_pd(row + 4 * v, load4(p + 4 * v));
+            uint32_t last;
+            std::memcpy(&last, p + lastAt, 4);
+            _mm256_store_pd(row + 4 * (vectors - 1), toDoubles(last >> lastShift));
+        }
+    }
+
+    // The column sums of one pixel of a quad (as window8), its window at the start of window
+    // (rows QuadBlockStride apart), its weights every fourth double.
+    static void laneColumnSums(const double *window, const double *rowWeights, double *sums)
+    {
+        __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0;
+        for (int t = 0; t < 8; ++t) {
+            const double *p = window + t * QuadBlockStride;
+            const __m256d w = _mm256_broadcast_sd(rowWeights + 4 * t);
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(w, _mm256_loadu_pd(p)));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(w, _mm256_loadu_pd(p + 4)));
+            a2 = _mm256_add_pd(a2, _mm256_mul_pd(w, _mm256_loadu_pd(p + 8)));
+            a3 = _mm256_add_pd(a3, _mm256_mul_pd(w, _mm256_loadu_pd(p + 12)));
+            a4 = _mm256_add_pd(a4, _mm256_mul_pd(w, _mm256_loadu_pd(p + 16)));
+            a5 = _mm256_add_pd(a5, _mm256_mul_pd(w, _mm256_loadu_pd(p + 20)));
+        }
+        _mm256_store_pd(sums, a0);
+        _mm256_store_pd(sums + 4, a1);
+        _mm256_store_pd(sums + 8, a2);
+        _mm256_store_pd(sums + 12, a3);
+        _mm256_store_pd(sums + 16, a4);
+        _mm256_store_pd(sums + 20, a5);
+        _mm256_store_pd(sums + 24, _mm256_setzero_pd());
     }
 };
 

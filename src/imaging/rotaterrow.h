@@ -140,6 +140,18 @@ inline void meetingColumns(const RotaterPlan &plan, double ry, int &xBegin, int 
     xEnd = int(std::clamp(std::ceil(highest) + 2.0, double(xBegin), double(plan.dstWidth)));
 }
 
+// Instruction sets that compute four neighbouring pixels of a row together, one per vector
+// lane, when all four have the usual window (eight rows and eight columns, every column
+// inside the source): quad returns false, having written nothing, for four it leaves to the
+// per-pixel steps. Their bytes equal those of the per-pixel steps.
+template <class Ops>
+concept FourPixelsInLanes = requires(const RotaterPlan &plan, int x, double ry, uint8_t *out)
+{
+    {
+        Ops::quad(plan, x, ry, out)
+        } -> std::same_as<bool>;
+};
+
 // Pixels are handled in batches of RotaterBatch: the kernel values of the whole batch are
 // computed in one vector pass (independent work the processor can overlap), then each pixel
 // is finished. The arguments lie back to back in args, per pixel its window rows, then its
@@ -167,7 +179,19 @@ void rotateRow(const RotaterPlan &plan, const RotaterScratch &scratch, int y, ui
     xEnd = std::clamp(xEnd, xBegin, partEnd);
     for (int x = partBegin; x < xBegin; ++x, out += 3)
         std::memcpy(out, plan.back, 3);
+    int fourFrom = xBegin; // where the next try of four pixels at once may start
     for (int x = xBegin; x < xEnd; ++x, out += 3) {
+        if constexpr (FourPixelsInLanes<Ops>) {
+            // Four at once where they all qualify; else the next four one by one.
+            if (x >= fourFrom && !plan.exactSine && x + 4 <= xEnd) {
+                if (Ops::quad(plan, x, ry, out)) {
+                    x += 3;
+                    out += 9;
+                    continue;
+                }
+                fourFrom = x + 4;
+            }
+        }
         const double rx = (x - plan.dstCX) / plan.scaleX;
         const double px = plan.cosT * rx - plan.sinT * ry + plan.srcCX;
         const double py = plan.sinT * rx + plan.cosT * ry + plan.srcCY;

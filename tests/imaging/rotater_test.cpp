@@ -48,6 +48,13 @@ const RotateCase rotateCases[] = {
     // Windows of seven and eight columns whose every weight counts (a window of seven at
     // radius 3 only arises on whole positions, where its end weights are nearly zero).
     {"radius-2-mild-reduce", 64, 48, 53, 46, 17.5, 0, 0, 0, 1.0, 2, 0xFFFFFF},
+    // Long runs of windows of eight rows and eight columns inside the source, which vector
+    // code may compute several pixels at a time: at scale 1, slightly reduced, with another
+    // locus, and turned the other way.
+    {"runs-of-full-windows", 150, 100, 180, 140, 17.5, 0, 0, 0, 1.0, 3, 0xFFFFFF},
+    {"runs-slightly-reduced", 150, 100, 172, 139, 17.5, 0, 0, 0, 1.0, 3, 0x000000},
+    {"runs-other-locus", 150, 100, 200, 170, 33.0, 0, 0, 0, 0.7, 3, 0x808080},
+    {"runs-turned-back", 120, 90, 150, 150, -62.0, 0, 0, 0, 1.0, 3, 0xFFFFFF},
 };
 
 std::string caseName(const ::testing::TestParamInfo<RotateCase> &info)
