@@ -95,28 +95,37 @@ inline __m256d load4(const uint8_t *p)
     return toDoubles(bytes);
 }
 
-// The first steps of the fast sine of one vector: the reduced argument r, its square s, and
-// the quadrant's two bits as lane masks (odd: the cosine polynomial, sign: negate).
+// The first steps of the fast sine of one vector: the nearest multiple q of pi/2, the
+// reduced argument r and its square s.
 struct Reduced {
-    __m256d r, s, odd, sign;
+    __m256d q, r, s;
 };
 
 inline Reduced reduce(__m256d x)
 {
     using namespace rotatersine;
-    const __m256d q = _mm256_round_pd(_mm256_mul_pd(x, _mm256_set1_pd(TwoOverPi)),
-                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     Reduced red;
-    red.r = _mm256_sub_pd(x, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiA)));
-    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiB)));
-    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiC)));
-    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(q, _mm256_set1_pd(HalfPiD)));
+    red.q = _mm256_round_pd(_mm256_mul_pd(x, _mm256_set1_pd(TwoOverPi)),
+                            _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    red.r = _mm256_sub_pd(x, _mm256_mul_pd(red.q, _mm256_set1_pd(HalfPiA)));
+    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(red.q, _mm256_set1_pd(HalfPiB)));
+    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(red.q, _mm256_set1_pd(HalfPiC)));
+    red.r = _mm256_sub_pd(red.r, _mm256_mul_pd(red.q, _mm256_set1_pd(HalfPiD)));
     red.s = _mm256_mul_pd(red.r, red.r);
-    // q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits.
-    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
-    red.odd = _mm256_castsi256_pd(_mm256_slli_epi64(bits, 63));
-    red.sign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(bits, 1), 63));
     return red;
+}
+
+// The quadrant's two bits as lane masks: odd (bit 0) picks the cosine polynomial, sign
+// (bit 1) negates. q + 1.5 x 2^52 stays in [2^52, 2^53) and holds q mod 4 in its lowest bits.
+struct Quadrant {
+    __m256d odd, sign;
+};
+
+inline Quadrant quadrant(__m256d q)
+{
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
+    return {_mm256_castsi256_pd(_mm256_slli_epi64(bits, 63)),
+            _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(bits, 1), 63))};
 }
 
 // Both polynomials of the sine, picked lane by lane.
@@ -132,7 +141,8 @@ inline __m256d mixedSin(const Reduced &red)
     const __m256d cosine = _mm256_add_pd(
         _mm256_set1_pd(1.0), _mm256_add_pd(_mm256_mul_pd(red.s, _mm256_set1_pd(-0.5)),
                                            _mm256_mul_pd(_mm256_mul_pd(red.s, red.s), pc)));
-    return _mm256_xor_pd(_mm256_blendv_pd(sine, cosine, red.odd), red.sign);
+    const Quadrant quad = quadrant(red.q);
+    return _mm256_xor_pd(_mm256_blendv_pd(sine, cosine, quad.odd), quad.sign);
 }
 
 // The normalised kernel values of both axes of four pixels, one pixel per lane: tap t of
@@ -153,27 +163,37 @@ inline void laneWeights(const __m256d origin[2], const __m256d first[2], const d
     constexpr int Taps = 16; // eight of each axis
     __m256d a[Taps], pa[Taps], lorentz[Taps], w[Taps];
     Reduced red[Taps];
-    __m256d disagree = _mm256_setzero_pd();
-    for (int i = 0; i < Taps; ++i) {
-        const int axis = i / 8, t = i % 8;
-        a[i] = _mm256_sub_pd(origin[axis], _mm256_add_pd(first[axis], _mm256_set1_pd(double(t))));
+    for (int i = 0; i < Taps; ++i)
+        a[i] = _mm256_sub_pd(origin[i / 8],
+                             _mm256_add_pd(first[i / 8], _mm256_set1_pd(double(i % 8))));
+    for (int axis = 0; axis < 2; ++axis)
         if (step[axis] != 1.0) // x / 1 is x
-            a[i] = _mm256_div_pd(a[i], _mm256_set1_pd(step[axis]));
-        const __m256d u =
-            locus == 1.0 ? a[i] : _mm256_div_pd(a[i], _mm256_set1_pd(locus)); // a / 1 is a
+            for (int i = 8 * axis; i < 8 * axis + 8; ++i)
+                a[i] = _mm256_div_pd(a[i], _mm256_set1_pd(step[axis]));
+    __m256d u[Taps];
+    for (int i = 0; i < Taps; ++i)
+        u[i] = locus == 1.0 ? a[i] : _mm256_div_pd(a[i], _mm256_set1_pd(locus)); // a / 1 is a
+    // Whether each tap's q is its axis' first q less twice the tap (so all share bit 0, and
+    // bit 1 alternates).
+    __m256d regular = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+#pragma GCC unroll 16
+    for (int i = 0; i < Taps; ++i) {
         lorentz[i] = _mm256_div_pd(_mm256_set1_pd(1.0),
-                                   _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_set1_pd(1.0)));
+                                   _mm256_add_pd(_mm256_mul_pd(u[i], u[i]), _mm256_set1_pd(1.0)));
         pa[i] = _mm256_mul_pd(_mm256_set1_pd(std::numbers::pi), a[i]);
         red[i] = reduce(pa[i]);
-        disagree = _mm256_or_pd(disagree, _mm256_xor_pd(red[i].odd, red[axis * 8].odd));
+        const __m256d expected = _mm256_sub_pd(red[i / 8 * 8].q, _mm256_set1_pd(2.0 * (i % 8)));
+        regular = _mm256_and_pd(regular, _mm256_cmp_pd(red[i].q, expected, _CMP_EQ_OQ));
     }
     __m256d sine[Taps];
-    if (__builtin_expect(_mm256_movemask_pd(disagree) != 0, 0)) {
+    if (__builtin_expect(_mm256_movemask_pd(regular) != 0xF, 0)) {
         for (int i = 0; i < Taps; ++i)
             sine[i] = mixedSin(red[i]);
     } else {
         for (int axis = 0; axis < 2; ++axis) {
-            const __m256d odd = red[axis * 8].odd;
+            const Quadrant first = quadrant(red[axis * 8].q);
+            const __m256d odd = first.odd;
+            const __m256d sign[2] = {first.sign, _mm256_xor_pd(first.sign, _mm256_set1_pd(-0.0))};
             __m256d coeff[8];
             coeff[0] = _mm256_blendv_pd(_mm256_set1_pd(SinCoeff[0]), _mm256_setzero_pd(), odd);
             for (int k = 1; k < 8; ++k)
@@ -181,25 +201,45 @@ inline void laneWeights(const __m256d origin[2], const __m256d first[2], const d
                                             _mm256_set1_pd(CosCoeff[k - 1]), odd);
             const __m256d inner = _mm256_blendv_pd(_mm256_set1_pd(-0.0), _mm256_set1_pd(-0.5), odd);
             const __m256d one = _mm256_set1_pd(1.0);
+            // The taps' Horner steps in lockstep: each step has eight independent ones.
+            const Reduced *tap = red + axis * 8;
+            __m256d polys[8];
+#pragma GCC unroll 8
+            for (int t = 0; t < 8; ++t)
+                polys[t] = _mm256_add_pd(_mm256_mul_pd(coeff[0], tap[t].s), coeff[1]);
+#pragma GCC unroll 8
+            for (int k = 2; k < 8; ++k)
+#pragma GCC unroll 8
+                for (int t = 0; t < 8; ++t)
+                    polys[t] = _mm256_add_pd(_mm256_mul_pd(polys[t], tap[t].s), coeff[k]);
+#pragma GCC unroll 8
             for (int i = axis * 8; i < axis * 8 + 8; ++i) {
                 const __m256d sq = red[i].s;
-                __m256d poly = coeff[0];
-                for (int k = 1; k < 8; ++k)
-                    poly = _mm256_add_pd(_mm256_mul_pd(poly, sq), coeff[k]);
+                const __m256d poly = polys[i % 8];
                 const __m256d outer = _mm256_blendv_pd(red[i].r, one, odd);
                 const __m256d y = _mm256_mul_pd(_mm256_blendv_pd(red[i].r, sq, odd), sq);
                 const __m256d z = _mm256_mul_pd(sq, inner);
                 const __m256d result =
                     _mm256_add_pd(outer, _mm256_add_pd(z, _mm256_mul_pd(y, poly)));
-                sine[i] = _mm256_xor_pd(result, red[i].sign);
+                sine[i] = _mm256_xor_pd(result, sign[i % 2]);
             }
         }
     }
-    for (int i = 0; i < Taps; ++i) {
-        const __m256d zero = _mm256_cmp_pd(a[i], _mm256_setzero_pd(), _CMP_EQ_OQ);
-        const __m256d sinc =
-            _mm256_blendv_pd(_mm256_div_pd(sine[i], pa[i]), _mm256_set1_pd(1.0), zero);
-        w[i] = _mm256_mul_pd(sinc, lorentz[i]);
+    // sin(pi a) / (pi a) is 1 at a = 0, which only a whole position has as one of its taps.
+    const __m256d whole =
+        _mm256_or_pd(_mm256_cmp_pd(origin[0], _mm256_floor_pd(origin[0]), _CMP_EQ_OQ),
+                     _mm256_cmp_pd(origin[1], _mm256_floor_pd(origin[1]), _CMP_EQ_OQ));
+    if (__builtin_expect(_mm256_movemask_pd(whole) != 0, 0)) {
+        for (int i = 0; i < Taps; ++i) {
+            const __m256d zero = _mm256_cmp_pd(a[i], _mm256_setzero_pd(), _CMP_EQ_OQ);
+            const __m256d sinc =
+                _mm256_blendv_pd(_mm256_div_pd(sine[i], pa[i]), _mm256_set1_pd(1.0), zero);
+            w[i] = _mm256_mul_pd(sinc, lorentz[i]);
+        }
+    } else {
+#pragma GCC unroll 16
+        for (int i = 0; i < Taps; ++i)
+            w[i] = _mm256_mul_pd(_mm256_div_pd(sine[i], pa[i]), lorentz[i]);
     }
     // Each lane's weights of an axis divided by their sum, added in tap order from 0 (a sum
     // of exactly 1 divides nothing away: x / 1 is x).
