@@ -88,6 +88,13 @@ inline __m256d toDoubles(uint32_t bytes)
     return _mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_castsi256_pd(magic));
 }
 
+// The same by the processor's integer conversion, which takes fewer cycles where many
+// bytes are converted in a row and little else waits for the adder.
+inline __m256d convert4(uint32_t bytes)
+{
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(bytes))));
+}
+
 inline __m256d load4(const uint8_t *p)
 {
     uint32_t bytes;
@@ -241,14 +248,20 @@ inline void laneWeights(const __m256d origin[2], const __m256d first[2], const d
         for (int i = 0; i < Taps; ++i)
             w[i] = _mm256_mul_pd(_mm256_div_pd(sine[i], pa[i]), lorentz[i]);
     }
-    // Each lane's weights of an axis divided by their sum, added in tap order from 0 (a sum
-    // of exactly 1 divides nothing away: x / 1 is x).
+    for (int i = 0; i < Taps; ++i)
+        _mm256_store_pd(out[i / 8][i % 8], w[i]);
+}
+
+// Each lane's weights of an axis divided by their sum, added in tap order from 0 (a sum of
+// exactly 1 divides nothing away: x / 1 is x).
+inline void laneNormalise(double w[2][8][4])
+{
     for (int axis = 0; axis < 2; ++axis) {
         __m256d sum = _mm256_setzero_pd();
         for (int t = 0; t < 8; ++t)
-            sum = _mm256_add_pd(sum, w[axis * 8 + t]);
+            sum = _mm256_add_pd(sum, _mm256_load_pd(w[axis][t]));
         for (int t = 0; t < 8; ++t)
-            _mm256_store_pd(out[axis][t], _mm256_div_pd(w[axis * 8 + t], sum));
+            _mm256_store_pd(w[axis][t], _mm256_div_pd(_mm256_load_pd(w[axis][t]), sum));
     }
 }
 
@@ -440,9 +453,6 @@ struct Avx2Ops {
         alignas(32) double weights[2][8][4];
         const __m256d origin[2] = {py, px}, first[2] = {j0, i0};
         const double step[2] = {plan.stepY, plan.stepX};
-        laneWeights(origin, first, step, plan.locus, weights);
-        const double(&rowWeights)[8][4] = weights[0];
-        const double(&colWeights)[8][4] = weights[1];
         alignas(16) int left[4], top[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(left), _mm256_cvtpd_epi32(i0));
         _mm_store_si128(reinterpret_cast<__m128i *>(top), _mm256_cvtpd_epi32(j0));
@@ -454,9 +464,14 @@ struct Avx2Ops {
             std::max(std::max(top[0], top[1]), std::max(top[2], top[3])) - firstRow + 8;
         if (cols > QuadBlockCols || rows > QuadBlockRows)
             return false;
-        // The four windows overlap: their source pixels are converted to doubles once.
+        // The four windows overlap: their source pixels are converted to doubles once (first,
+        // so that the conversion overlaps the kernel values, which need other units).
         alignas(32) double block[QuadBlockRows * QuadBlockStride];
+        laneWeights(origin, first, step, plan.locus, weights);
         convertBlock(plan, firstCol, firstRow, cols, rows, block);
+        laneNormalise(weights);
+        const double(&rowWeights)[8][4] = weights[0];
+        const double(&colWeights)[8][4] = weights[1];
         // All four pixels' column sums first: a combine reads its sums as vectors that
         // straddle the stores that wrote them, which waits less the longer ago they were stored.
         alignas(32) double sums[4][28];
@@ -492,11 +507,14 @@ struct Avx2Ops {
             const int j = firstRow + r;
             const uint8_t *p = j < 0 || j >= src.height ? plan.backRow : src.pixel(firstCol, j);
             double *row = block + r * QuadBlockStride;
-            for (int v = 0; v + 1 < vectors; ++v)
-                _mm256_store_pd(row + 4 * v, load4(p + 4 * v));
+            for (int v = 0; v + 1 < vectors; ++v) {
+                uint32_t bytes;
+                std::memcpy(&bytes, p + 4 * v, 4);
+                _mm256_store_pd(row + 4 * v, convert4(bytes));
+            }
             uint32_t last;
             std::memcpy(&last, p + lastAt, 4);
-            _mm256_store_pd(row + 4 * (vectors - 1), toDoubles(last >> lastShift));
+            _mm256_store_pd(row + 4 * (vectors - 1), convert4(last >> lastShift));
         }
     }
 
