@@ -550,6 +550,11 @@ void rowAvx2(const RotaterPlan &plan, const RotaterScratch &scratch, int y, uint
 
 } // namespace
 
+bool RotaterFourPixelsAvx2(const RotaterPlan &plan, int x, double ry, uint8_t *out)
+{
+    return Avx2Ops::quad(plan, x, ry, out);
+}
+
 RotaterRowFn RotaterRowAvx2()
 {
     return rowAvx2;

@@ -188,6 +188,13 @@ struct Avx512Ops {
         return true;
     }
 
+    // Four pixels in the lanes of AVX2 vectors: faster than the per-pixel steps with eight
+    // lanes, as the kernel values of one pixel fill only two vectors of eight.
+    static bool quad(const RotaterPlan &plan, int x, double ry, uint8_t *out)
+    {
+        return RotaterFourPixelsAvx2(plan, x, ry, out);
+    }
+
     static void combine(const double *sums, const double *w, int cols, uint8_t *out)
     {
         __m256d acc = _mm256_setzero_pd();

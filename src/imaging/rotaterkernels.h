@@ -37,6 +37,11 @@ struct RotaterScratch {
 using RotaterRowFn = void (*)(const RotaterPlan &plan, const RotaterScratch &scratch, int y,
                                  uint8_t *out);
 
+// Four neighbouring pixels of row y at once (x .. x + 3, written from out on) where all four
+// have the usual window of eight rows and eight columns inside the source's columns; false,
+// having written nothing, otherwise. The bytes equal the per-pixel steps'. Needs AVX2.
+bool RotaterFourPixelsAvx2(const RotaterPlan &plan, int x, double ry, uint8_t *out);
+
 RotaterRowFn RotaterRowScalar();
 RotaterRowFn RotaterRowAvx2();
 RotaterRowFn RotaterRowAvx512();
