@@ -134,6 +134,7 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size,
         resize(size.expandedTo(minimumSize()));
     else if (!settings.geometry.isEmpty())
         setGeometry(settings.geometry);
+    pixels_ = std::make_unique<WindowPixels>(*this);
     setAcceptDrops(true);
 
     actionLock_ = new TNEActionLock(this);
@@ -416,9 +417,12 @@ void TMainForm::ShowFirstImage()
     model_->GetCurrentAttr(attr);
     const QString path = IsEmptyImageAttr(attr) ? QString() : model_->Folder() + attr.FileName;
     if (!PreloadHolds(path) || PreloadEnded()) {
-        if (PreloadHolds(path))
-            HoldFirstPaint();
+        const bool decoded = PreloadHolds(path); // the request takes the preload
         ShowCurrentImage();
+        // Held after the request: the end it reports of the preparation it stopped is not the
+        // end of its own.
+        if (decoded && imageView_->PendingShows() > 0)
+            HoldFirstPaint();
         return;
     }
     firstPath_ = path;

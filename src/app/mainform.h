@@ -10,6 +10,7 @@
 #include "files/formats.h"
 #include "ui/actionlock.h"
 #include "ui/shortcut.h"
+#include "ui/windowpixels.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -207,15 +208,15 @@ private:
     QString droppedPath_;
     int wheelZoomSteps_ = 0; // the wheel's zoom request, run under the action lock
     QPoint wheelZoomAt_;
-    QString startNotice_;
+    QString startNotice_; // what the command line named and was not found, told once shown
     QLabel *emptyHint_ = nullptr; // how to open a picture, over the view of an empty library
     bool fullScreen_ = false;
     TNESizeMode lastFitMode_ = smFitSize; // the fit mode before zoom mode, as it is remembered
     Qt::WindowStates stateBeforeFullScreen_;
-    QRect
-        geometryBeforeFullScreen_; // what the command line named and was not found, told once shown
+    QRect geometryBeforeFullScreen_;
     QString firstPath_; // the first picture, shown once its preload has ended
     // The window's first paint waits for the first picture (see HoldFirstPaint); set on the GUI
     // thread, read by the view's progress report on any thread.
     std::atomic<bool> firstPaintHeld_{false};
+    std::unique_ptr<WindowPixels> pixels_; // the backing store mapped while the window is built
 };

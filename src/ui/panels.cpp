@@ -50,23 +50,45 @@ void TNEBasePanel::paintBackground(QPainter &painter)
     painter.fillRect(rect(), color());
 }
 
-void TNEBasePanel::paintEvent(QPaintEvent *)
+void TNEBasePanel::paintEvent(QPaintEvent *event)
 {
     // Double-buffered: the control is drawn into a picture first, so that glyph shading can
-    // read back what lies under the glyph. The picture has the screen's resolution (device
-    // pixels), so that text and lines stay sharp on a scaled screen.
-    if (width() <= 0 || height() <= 0)
+    // read back what lies under the glyph. Only what is to be repainted is buffered: a panel
+    // around an opaque control (the picture's frame) repaints its border lines, not a picture
+    // of its whole size.
+    const QRegion region = event->region() & rect();
+    const QRect bounds = region.boundingRect();
+    if (bounds.isEmpty())
         return;
+    qint64 area = 0;
+    for (const QRect &part : region)
+        area += qint64(part.width()) * part.height();
+    QPainter painter(this);
+    if (area * 2 < qint64(bounds.width()) * bounds.height()) {
+        for (const QRect &part : region)
+            paintBuffered(painter, part);
+    } else {
+        paintBuffered(painter, bounds);
+    }
+}
+
+// Draws part of the control (toolkit units) through a picture of the screen's resolution
+// (device pixels), so that text and lines stay sharp on a scaled screen. The picture starts on
+// a whole device pixel, so that its pixels lie on the screen's.
+void TNEBasePanel::paintBuffered(QPainter &painter, const QRect &part)
+{
     const qreal ratio = devicePixelRatioF();
-    QImage buffer((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    const QRect pixels = QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toAlignedRect();
+    QImage buffer(pixels.size(), QImage::Format_RGB32);
     buffer.setDevicePixelRatio(ratio);
+    const QPointF origin = QPointF(pixels.topLeft()) / ratio;
     {
         QPainter bufferPainter(&buffer);
+        bufferPainter.translate(-origin);
         bufferPainter.setFont(font());
         paint(bufferPainter);
     }
-    QPainter painter(this);
-    painter.drawImage(0, 0, buffer);
+    painter.drawImage(origin, buffer);
 }
 
 // --- TNEOutlinePanel ---

@@ -44,6 +44,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintBuffered(QPainter &painter, const QRect &part);
+
     QColor color_;
     bool parentColor_ = false;
 };

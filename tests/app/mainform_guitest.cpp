@@ -366,6 +366,28 @@ TEST_F(MainFormTest, FirstPictureFollowsItsEarlyDecodeAndIsExact)
 // A first picture decoded while the window was built is one preparation away: the window's first
 // paint waits for it (one paint for both), and is never held without such a picture or after a
 // stop.
+namespace {
+
+// Notes how many show requests of the window's view were pending when the window first painted.
+class FirstPaintProbe : public QObject {
+public:
+    explicit FirstPaintProbe(TMainForm &form) : form_(form) { form.installEventFilter(this); }
+    int pendingShowsAtFirstPaint = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && pendingShowsAtFirstPaint < 0)
+            pendingShowsAtFirstPaint = form_.ImageView()->PendingShows();
+        return false;
+    }
+
+private:
+    TMainForm &form_;
+};
+
+} // namespace
+
 TEST_F(MainFormTest, FirstPaintWaitsForAPictureDecodedWhileTheWindowWasBuilt)
 {
     PictureFolder pictures(2);
@@ -373,9 +395,11 @@ TEST_F(MainFormTest, FirstPaintWaitsForAPictureDecodedWhileTheWindowWasBuilt)
     ASSERT_TRUE(testsupport::runLoopUntil([] { return PreloadEnded(); }));
     auto form = std::make_unique<TMainForm>(QStringList{pictures.path(0)}, QSize(900, 700));
     EXPECT_FALSE(form->updatesEnabled()) << "painted before its picture";
+    FirstPaintProbe probe(*form);
     ASSERT_TRUE(testsupport::showAndActivate(form.get()));
     ASSERT_TRUE(settle(*form));
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return form->updatesEnabled(); }));
+    EXPECT_EQ(probe.pendingShowsAtFirstPaint, 0) << "painted before its picture was displayed";
     EXPECT_EQ(centreColour(*form), QColor(Colours[0]));
 
     form.reset();

@@ -171,6 +171,76 @@ TEST(OutlinePanel, InnerControlFillsTheClientLessTheLines)
     EXPECT_EQ(img.pixelColor(4, 4), uicolors::Panel);
 }
 
+namespace {
+
+// A panel drawing what the program's panels draw: its background, lines along its edges, an
+// arrow, text, and a glyph shaded onto what lies under it.
+class DrawingPanel : public TNEBasePanel {
+public:
+    DrawingPanel()
+    {
+        glyph_ = QImage(16, 16, QImage::Format_BGR888);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                glyph_.setPixelColor(x, y, QColor::fromHsv(0, 0, 16 * x + y));
+    }
+
+protected:
+    void paint(QPainter &painter) override
+    {
+        paintBackground(painter);
+        painter.setPen(uicolors::Line);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawLine(2, height() / 2, width() - 3, height() / 2);
+        painter.setBrush(uicolors::Line);
+        painter.drawPolygon(QPolygon({QPoint(110, 40), QPoint(150, 60), QPoint(110, 80)}));
+        painter.drawText(QRect(4, 4, width() - 8, 20), Qt::AlignLeft, QStringLiteral("Orbel 2026"));
+        DrawGlyph(painter, 37, 29, glyph_);
+    }
+
+private:
+    QImage glyph_;
+};
+
+} // namespace
+
+// A repaint of part of a panel (what a frame around an opaque control gets: its border
+// lines) draws those pixels exactly as a paint of the whole panel does, and nothing else.
+TEST(BasePanel, RepaintsAPartAsItPaintsTheWhole)
+{
+    DrawingPanel panel;
+    panel.resize(160, 90);
+    const QImage whole = testsupport::widgetPicture(&panel);
+    const int ratio = whole.width() / panel.width(); // device pixels per unit: 1, or 2 scaled
+    ASSERT_EQ(whole.size(), panel.size() * ratio);
+    struct Case {
+        const char *name;
+        QRegion region;
+    };
+    const Case cases[] = {
+        {"a rectangle inside", QRegion(30, 21, 71, 43)},
+        {"a frame's border lines",
+         QRegion(0, 0, 160, 1) + QRegion(0, 89, 160, 1) + QRegion(0, 0, 1, 90) + QRegion(159, 0, 1, 90)},
+        {"parts apart", QRegion(3, 3, 21, 15) + QRegion(36, 28, 9, 9) + QRegion(100, 50, 40, 30)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage part(whole.size(), QImage::Format_RGB32);
+        part.setDevicePixelRatio(ratio);
+        part.fill(Qt::magenta);
+        // render() places the region's bounding rectangle at the offset given.
+        panel.render(&part, c.region.boundingRect().topLeft(), c.region);
+        int wrong = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const bool inside = c.region.contains(QPoint(x / ratio, y / ratio));
+                const QRgb expected = inside ? whole.pixel(x, y) : QColor(Qt::magenta).rgb();
+                wrong += part.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(GridPanel, SizesItselfToTheTable)
 {
     TNEGridPanel grid;
