@@ -134,7 +134,10 @@ void TMainForm::FormCreate(const QStringList &parameters, QSize size,
         resize(size.expandedTo(minimumSize()));
     else if (!settings.geometry.isEmpty())
         setGeometry(settings.geometry);
-    pixels_ = std::make_unique<WindowPixels>(*this);
+    // Mapped beside the building, unless a long decode runs there already: its picture comes
+    // after the first paint anyway, and it needs the processor more.
+    if (PreloadEndsSoon())
+        pixels_ = std::make_unique<WindowPixels>(*this);
     setAcceptDrops(true);
 
     actionLock_ = new TNEActionLock(this);

@@ -24,6 +24,7 @@ struct Preload {
     JpegStandIn standIn;
     std::function<void()> listener; // called with the mutex held
     std::atomic<bool> ended{true};
+    std::atomic<bool> quick{false}; // a JPEG too small for a stand-in
     std::atomic<bool> cancelled{false};
     // False from HoldQtReadersUntilApplication until PreloadApplicationReady; guarded by
     // mutex and announced through applicationBuilt (as is a cancel while waiting).
@@ -86,6 +87,7 @@ QImage decode(Preload &p, const QString &fileName, QSize standInBox)
     ReadImageFile(fileName, data);
     CheckLoadCancelled(cancelled);
     JpegStandIn standIn = DecodeJpegStandIn(data.constData(), data.size(), standInBox, cancelled);
+    p.quick = standIn.Frame.isNull();
     if (!standIn.Frame.isNull()) {
         StartMark("stand-in decoded");
         publish(p, fileName, [&standIn](Preload &q) { q.standIn = std::move(standIn); });
@@ -133,6 +135,7 @@ void PreloadImage(const QString &fileName, QSize standInBox)
     p.standIn = JpegStandIn();
     p.listener = {}; // a listener belongs to one preload
     p.cancelled = false;
+    p.quick = false;
     p.ended = false;
     p.worker = std::thread([&p, fileName, standInBox] { run(p, fileName, standInBox); });
 }
@@ -157,6 +160,11 @@ void PreloadApplicationReady()
 bool PreloadEnded()
 {
     return preload().ended;
+}
+
+bool PreloadEndsSoon()
+{
+    return PreloadEnded() || preload().quick;
 }
 
 bool PreloadHolds(const QString &fileName)

@@ -29,6 +29,10 @@ void PreloadApplicationReady();
 // The preload has ended (or none was started): taking it will not wait.
 bool PreloadEnded();
 
+// The preload has ended, or it decodes a JPEG too small for a stand-in, which ends about when
+// a window is built; false while a stand-in is decoded, and for other formats.
+bool PreloadEndsSoon();
+
 // A preload of exactly fileName is held: running or ended, and not yet taken or dropped.
 bool PreloadHolds(const QString &fileName);
 
