@@ -48,6 +48,8 @@ WindowPixels::WindowPixels(QWidget &window)
         return;
     // The store may unmap its memory when it is resized or goes: the mapping ends before the
     // window handles any event that can lead there.
+    window_ = &window;
+    handle_ = handle;
     handle->installEventFilter(this);
     window.installEventFilter(this);
     const unsigned char *bits = image.constBits();
@@ -74,8 +76,15 @@ bool WindowPixels::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+// Waits for the mapping, and stops watching the window's events.
 void WindowPixels::finish()
 {
     if (mapper_.joinable())
         mapper_.join();
+    if (window_)
+        window_->removeEventFilter(this);
+    if (handle_)
+        handle_->removeEventFilter(this);
+    window_ = nullptr;
+    handle_ = nullptr;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <thread>
 
 class QWidget;
+class QWindow;
 
 // The pixels of a top-level window, mapped into memory before its first paint.
 //
@@ -25,4 +27,6 @@ private:
     void finish();
 
     std::thread mapper_;
+    QPointer<QWidget> window_; // watched until the mapping ends
+    QPointer<QWindow> handle_;
 };

@@ -3,9 +3,9 @@
 // not loaded yet, and hands it back to the view on the GUI thread; TNEPrefetchImageThread
 // loads and prepares one other image into the view's prefetch record and hands nothing back;
 // TNETileThread prepares the tiles of the shown picture that scrolling needs, one at a time,
-// asking the view for each. The view fills a job's fields
-// while it is idle, starts it, and reads what it wrote only after it is idle again (after
-// Cancel and WaitIdle, or inside a hand-back while the job waits for it).
+// asking the view for each. The view fills a job's fields while it is idle, starts it, and
+// reads what it wrote only after it is idle again (after Cancel and WaitIdle, or inside a
+// hand-back while the job waits for it).
 #pragma once
 
 #include "base/method.h"
