@@ -11,6 +11,7 @@
 #include "files/imagehandler.h"
 #include "files/preload.h"
 #include "ui/application.h"
+#include "ui/startprep.h"
 #include "ui/windowbox.h"
 
 #include <QCommandLineParser>
@@ -176,6 +177,7 @@ QList<QRect> screenAreas()
 int main(int argc, char **argv)
 {
     StartMark("main");
+    SkipHopelessBusLaunch();
     // Qt takes the first thread that asks for its thread data as the program's main thread:
     // this one, before the preload's thread touches Qt.
     QThread::currentThread();
@@ -184,6 +186,7 @@ int main(int argc, char **argv)
     if (!wantsTextOnly(argc, argv)) {
         HoldQtReadersUntilApplication();
         PreloadImage(TMainForm::FileOfParameter(firstPathArgument(argc, argv)), StandInBox);
+        StartFontConfigRead();
     }
     // A write beyond the file-size limit (ulimit -f) then fails with "File too large" and is
     // reported like any other failed save, instead of ending the program and its window.
@@ -244,6 +247,7 @@ int main(int argc, char **argv)
     if (!paths.isEmpty())
         PreloadImage(TMainForm::FileOfParameter(paths.first()), StandInBox);
 
+    FinishFontConfigRead();
     InitDefaultBox();
     // A screenshot shows the program as it starts for everybody: the user's settings are
     // neither read nor written.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <pthread.h>
 
 namespace {
 
@@ -137,7 +138,10 @@ void PreloadImage(const QString &fileName, QSize standInBox)
     p.cancelled = false;
     p.quick = false;
     p.ended = false;
-    p.worker = std::thread([&p, fileName, standInBox] { run(p, fileName, standInBox); });
+    p.worker = std::thread([&p, fileName, standInBox] {
+        pthread_setname_np(pthread_self(), "orbel-preload");
+        run(p, fileName, standInBox);
+    });
 }
 
 void HoldQtReadersUntilApplication()

@@ -13,7 +13,7 @@ TNEControlBroker::TNEControlBroker()
 void TNEControlBroker::GetGlyph(int index, QImage &bitmap) const
 {
     if (index >= 0) {
-        QImage loaded(QStringLiteral(":/glyphs/") + GlyphResourceName(index));
+        const QImage loaded = ReadGlyphResource(GlyphResourceName(index));
         if (!loaded.isNull() && loaded.width() == 32 && loaded.height() == 16) {
             bitmap = loaded.convertToFormat(QImage::Format_BGR888);
             return;

@@ -5,6 +5,7 @@
 #include "ui/controlbroker.h"
 
 #include <QBitmap>
+#include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPaintDevice>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
 
 // The resource initialiser rcc makes for glyphs.qrc; it lives in the global namespace.
 static void initGlyphQrc()
@@ -40,6 +42,53 @@ void InitGlyphResources()
 {
     static const bool done = (initGlyphQrc(), true);
     (void)done;
+}
+
+QImage ReadGlyphResource(const QString &name)
+{
+    InitGlyphResources();
+    QFile file(QStringLiteral(":/glyphs/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.readAll();
+    qsizetype at = 0;
+    // The next number (or the magic "P2"), after blanks and comments; empty at the end.
+    auto token = [&]() -> QByteArray {
+        while (at < text.size()) {
+            if (text[at] == '#')
+                while (at < text.size() && text[at] != '\n')
+                    ++at;
+            else if (std::isspace(static_cast<unsigned char>(text[at])))
+                ++at;
+            else
+                break;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        return text.mid(start, at - start);
+    };
+    if (token() != "P2")
+        return {};
+    bool ok[3] = {};
+    const int width = token().toInt(&ok[0]);
+    const int height = token().toInt(&ok[1]);
+    const int maximum = token().toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2] || width < 1 || height < 1 || width > 256 || height > 256 ||
+        maximum != 255)
+        return {};
+    QImage image(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            bool valid = false;
+            const int value = token().toInt(&valid);
+            if (!valid || value < 0 || value > 255)
+                return {};
+            line[x] = uchar(value);
+        }
+    }
+    return image;
 }
 
 // --- GlyphList ---
@@ -104,7 +153,7 @@ QImage LargeGlyphOf(const QImage &half)
     const int index = parts.size() == 2 ? parts[0].toInt(&ok) : -1;
     if (!ok || index < 0)
         return {};
-    const QImage large(QStringLiteral(":/glyphs/") + LargeGlyphResourceName(index));
+    const QImage large = ReadGlyphResource(LargeGlyphResourceName(index));
     if (large.size() != QSize(64, 32))
         return {};
     return large.copy(parts[1] == QLatin1String("1") ? 0 : 32, 0, 32, 32)

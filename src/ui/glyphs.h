@@ -62,6 +62,11 @@ QString LargeGlyphResourceName(int index);
 // Registers the glyph pictures compiled into the ui library (once; later calls do nothing).
 void InitGlyphResources();
 
+// The glyph picture of that resource name as 8-bit grey, or a null image when there is none.
+// The pictures are plain-text grey maps ("P2", width, height, 255, then the values), read
+// here: Qt's reader would first load every image-format plugin it has, at the window's start.
+QImage ReadGlyphResource(const QString &name);
+
 // A list of equally sized images, each with the colour that stands for "transparent".
 class GlyphList {
 public:

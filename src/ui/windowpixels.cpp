@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -54,7 +55,10 @@ WindowPixels::WindowPixels(QWidget &window)
     window.installEventFilter(this);
     const unsigned char *bits = image.constBits();
     const size_t size = size_t(image.sizeInBytes());
-    mapper_ = std::thread([bits, size] { mapPages(bits, size); });
+    mapper_ = std::thread([bits, size] {
+        pthread_setname_np(pthread_self(), "orbel-pixels");
+        mapPages(bits, size);
+    });
 }
 
 WindowPixels::~WindowPixels()

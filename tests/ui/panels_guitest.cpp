@@ -364,6 +364,21 @@ TEST(Glyphs, EveryNumberHasItsPictureAndOthersAreNeutral)
     EXPECT_EQ(GlyphResourceName(7), "NGLYPHS16_007");
 }
 
+// The glyph pictures are read by our own small reader: each gives the pixels Qt's reader
+// gives, and a name without a picture gives none.
+TEST(Glyphs, OwnReaderReadsWhatQtReads)
+{
+    for (int n : GlyphNumbers())
+        for (const QString &name : {GlyphResourceName(n), LargeGlyphResourceName(n)}) {
+            SCOPED_TRACE(name.toStdString());
+            const QImage own = ReadGlyphResource(name);
+            const QImage qt = QImage(QStringLiteral(":/glyphs/") + name, "PGM").convertToFormat(QImage::Format_Grayscale8);
+            ASSERT_FALSE(qt.isNull());
+            EXPECT_EQ(own, qt);
+        }
+    EXPECT_TRUE(ReadGlyphResource(QStringLiteral("NGLYPHS16_999")).isNull());
+}
+
 // Every glyph is drawn again at 32 pixels for screens scaled by 2: the same drawing (its
 // average shading close to the small one's), not the small one stretched.
 TEST(Glyphs, EveryGlyphHasItsLargeDrawing)
