@@ -17,7 +17,7 @@ FUZZ_SECONDS ?= 60
 
 # Debian packages the build, the tests and the in-memory benchmarks need.
 PACKAGES := cmake ninja-build g++ make pkg-config \
-	qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core \
+	qt6-base-dev libgl-dev fonts-dejavu-core \
 	libjpeg62-turbo-dev libpng-dev zlib1g-dev \
 	libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils \

@@ -219,14 +219,14 @@ def viewer_command(name, folder, index, files):
     path = files[index]
     if name == "orbel":
         exe = os.environ.get("ORBEL", "build-release/src/app/orbel")
-        return [exe, path], "Next", True
+        return [exe, "-geometry", GEOMETRY, path], "Next", False
     if name == "feh":
         return ["feh", "-g", GEOMETRY, "--scale-down", "-S", "filename", "--start-at", path,
                 folder], "space", False
     if name == "nsxiv":
         return ["nsxiv", "-g", GEOMETRY, "-s", "d", "-n", str(index + 1)] + files, "n", False
     if name == "qimgv":
-        return ["qimgv", path], "Right", True
+        return ["qimgv", "-geometry", GEOMETRY, path], "Right", False
     if name == "geeqie":
         return ["geeqie", "-n", f"--geometry={GEOMETRY}", "-t", path], "Next", False
     if name == "eog":

@@ -4,6 +4,7 @@
 // BMP file as FILE's extension says.
 #include "app/mainform.h"
 #include "app/programinfo.h"
+#include "app/startarguments.h"
 #include "app/viewersettings.h"
 #include "base/error.h"
 #include "base/startmarks.h"
@@ -33,12 +34,6 @@ namespace {
 
 // How long a screenshot waits for the picture before it gives up.
 constexpr int ScreenshotLimit = 120000;
-
-// The largest window side --size accepts: the largest screen an X server offers (its frame
-// buffer and the graphics cards' textures stop at 16384 pixels), so no window on a screen can
-// be larger. A window of that size already takes about 4 GB with its picture; larger sizes
-// only exhaust the memory.
-constexpr int MaxWindowSide = 16384;
 
 bool hasDisplay()
 {
@@ -130,23 +125,6 @@ bool parseSize(const QString &text, QSize &size)
     return true;
 }
 
-// The first path on the command line, found before the application object exists (which
-// reads the command line in full): the first argument that is neither an option nor the
-// value of --screenshot or --size. Qt's own options are not known here: one of them merely
-// makes the early decode miss (the view then loads the picture itself).
-QString firstPathArgument(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            return i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
-        if (std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--size") == 0)
-            ++i;
-        else if (argv[i][0] != '-')
-            return QString::fromLocal8Bit(argv[i]);
-    }
-    return QString();
-}
-
 // The view a stand-in of the first picture is decoded for, before the screen is known: about
 // the view of the default window on a common 1920 x 1200 screen. A smaller view shows the
 // stand-in reduced, a larger one enlarged, until the picture itself replaces it.
@@ -185,8 +163,7 @@ int main(int argc, char **argv)
     // the program connects to the display and builds its window.
     if (!wantsTextOnly(argc, argv)) {
         HoldQtReadersUntilApplication();
-        PreloadImage(TMainForm::FileOfParameter(firstPathArgument(argc, argv)), StandInBox);
-        StartFontConfigRead();
+        PreloadImage(TMainForm::FileOfParameter(FirstPathArgument(argc, argv)), StandInBox);
     }
     // A write beyond the file-size limit (ulimit -f) then fails with "File too large" and is
     // reported like any other failed save, instead of ending the program and its window.
@@ -200,6 +177,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QSize geometrySize = GeometrySizeArgument(argc, argv);
     OrbelApplication app(argc, argv);
     PreloadApplicationReady();
     StartMark("application");
@@ -212,7 +190,8 @@ int main(int argc, char **argv)
         QStringLiteral("Orbel, a fast image viewer.\n"
                        "Opens PATH: a folder, or a picture whose folder becomes the library.\n"
                        "Keeps the window and the settings in $XDG_CONFIG_HOME/orbel/orbel.conf\n"
-                       "(neither read nor written with --screenshot)."));
+                       "(neither read nor written with --screenshot).\n"
+                       "Qt's own options apply too, such as -geometry WxH+X+Y on X11."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption screenshotOption(
@@ -235,7 +214,7 @@ int main(int argc, char **argv)
         QStringLiteral("[PATH...]"));
     parser.process(app);
 
-    QSize size;
+    QSize size = geometrySize;
     if (parser.isSet(sizeOption) && !parseSize(parser.value(sizeOption), size))
         return 2;
     if (parser.isSet(screenshotOption) && !checkScreenshotName(parser.value(screenshotOption)))
@@ -247,7 +226,6 @@ int main(int argc, char **argv)
     if (!paths.isEmpty())
         PreloadImage(TMainForm::FileOfParameter(paths.first()), StandInBox);
 
-    FinishFontConfigRead();
     InitDefaultBox();
     // A screenshot shows the program as it starts for everybody: the user's settings are
     // neither read nor written.

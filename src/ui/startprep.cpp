@@ -1,13 +1,9 @@
 #include "ui/startprep.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,22 +34,6 @@ bool launcherInstalled()
     return false;
 }
 
-// Joins the reading thread however the program ends (an early exit() included).
-struct FontConfigReader {
-    std::thread thread;
-    ~FontConfigReader()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
-
-FontConfigReader &fontConfigReader()
-{
-    static FontConfigReader reader;
-    return reader;
-}
-
 } // namespace
 
 QByteArray SessionBusAddressFor(const QByteArray &address, const QByteArray &runtimeDir,
@@ -74,21 +54,4 @@ void SkipHopelessBusLaunch()
         address, runtimeDir, isSocket(runtimeDir.toStdString() + "/bus"), launcherInstalled());
     if (!chosen.isEmpty())
         ::setenv("DBUS_SESSION_BUS_ADDRESS", chosen.constData(), 1);
-}
-
-void StartFontConfigRead()
-{
-    FontConfigReader &reader = fontConfigReader();
-    if (!reader.thread.joinable())
-        reader.thread = std::thread([] {
-            pthread_setname_np(pthread_self(), "orbel-fonts");
-            FcInit();
-        });
-}
-
-void FinishFontConfigRead()
-{
-    FontConfigReader &reader = fontConfigReader();
-    if (reader.thread.joinable())
-        reader.thread.join();
 }

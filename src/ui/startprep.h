@@ -1,4 +1,4 @@
-// Work of the program's start that need not wait on the GUI thread's path to the first picture.
+// Preparations at the program's start, before the application object exists.
 #pragma once
 
 #include <QByteArray>
@@ -16,9 +16,3 @@ QByteArray SessionBusAddressFor(const QByteArray &address, const QByteArray &run
 // Applies SessionBusAddressFor to this process's environment. Call at the start of main,
 // before any other thread runs (it may set an environment variable).
 void SkipHopelessBusLaunch();
-
-// Reads the font configuration (fontconfig's files and caches, some milliseconds) on a thread
-// of its own, beside the application object's start; the window's first text then finds it
-// read. FinishFontConfigRead waits for that thread; the end of the program waits as well.
-void StartFontConfigRead();
-void FinishFontConfigRead();
