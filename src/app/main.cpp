@@ -117,8 +117,7 @@ bool parseSize(const QString &text, QSize &size)
         return false;
     }
     size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
-    if (size.width() < 1 || size.height() < 1 || size.width() > MaxWindowSide ||
-        size.height() > MaxWindowSide) {
+    if (!IsWindowSize(size)) {
         fail(QStringLiteral("--size takes 1 to %1 pixels on a side").arg(MaxWindowSide));
         return false;
     }

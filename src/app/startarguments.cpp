@@ -29,6 +29,12 @@ bool takesValue(const char *argument)
 
 } // namespace
 
+bool IsWindowSize(QSize size)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= MaxWindowSide &&
+           size.height() <= MaxWindowSide;
+}
+
 QString FirstPathArgument(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -58,10 +64,7 @@ QSize GeometrySizeArgument(int argc, char **argv)
         if (!match.hasMatch())
             return {};
         const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
-        if (size.width() < 1 || size.height() < 1 || size.width() > MaxWindowSide ||
-            size.height() > MaxWindowSide)
-            return {};
-        return size;
+        return IsWindowSize(size) ? size : QSize();
     }
     return {};
 }

@@ -11,6 +11,9 @@
 // exhaust the memory.
 constexpr int MaxWindowSide = 16384;
 
+// Whether size is a window size: 1 to MaxWindowSide pixels on each side.
+bool IsWindowSize(QSize size);
+
 // The first path on the command line: the first argument that is neither an option nor an
 // option's value (ours, --screenshot and --size, and Qt's own that take one, such as
 // -geometry or -platform). An option not known here merely makes the early decode miss (the
